@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/fields.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+// Decoded pixels: RGBA8, straight alpha, rows top to bottom.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+  uint32_t version = 0;  // changes whenever the pixels are replaced
+};
+
+// A sprite loaded by resource path ("Obj/Ch3_Bg" -> assets/Resources/Obj/Ch3_Bg.svg or .png).
+// Its size is given in reference pixels (the 1080 x 1920 portrait reference; 100 per world unit);
+// the pixels are rasterised at the current raster scale (device pixels per reference pixel).
+class Sprite {
+ public:
+  virtual ~Sprite() = default;
+  const std::string& path() const { return path_; }
+  // The sprite's name: its file's stem.
+  const std::string& name() const { return name_; }
+  // Size in reference pixels.
+  Vec2 size() const { return size_; }
+  // Size in world units (size / pixelsPerUnit).
+  Vec2 worldSize() const { return size_ / pixelsPerUnit_; }
+  float pixelsPerUnit() const { return pixelsPerUnit_; }
+  // Pivot in 0..1 of the sprite, x from the left, y from the top; the centre unless metadata says otherwise.
+  Vec2 pivot() const { return pivot_; }
+  // The pixels at the current raster scale; blocks until a worker has finished decoding them.
+  virtual std::shared_ptr<const Image> image() const = 0;
+
+ protected:
+  std::string path_, name_;
+  Vec2 size_;
+  float pixelsPerUnit_ = 100;
+  Vec2 pivot_{0.5f, 0.5f};
+};
+
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+}  // namespace engine
