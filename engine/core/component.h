@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/pointer_event.h"
 #include "engine/core/routine.h"
 
 namespace engine {
@@ -11,7 +12,7 @@ namespace engine {
 class GameObject;
 class Transform;
 struct TypeInfo;
-struct PointerEvent;
+
 class Collider;
 
 // Base of everything attached to a GameObject. Hooks run on the main thread at the moments the
