@@ -1,0 +1,123 @@
+#include "app/options.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace bloom {
+
+namespace {
+
+bool parseNumber(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(out);
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+  size_t x = s.find('x');
+  if (x == std::string::npos) return false;
+  double a = 0, b = 0;
+  if (!parseNumber(s.substr(0, x), a) || !parseNumber(s.substr(x + 1), b)) return false;
+  if (a < 64 || b < 64 || a > 8192 || b > 8192 || a != std::floor(a) || b != std::floor(b)) return false;
+  w = int(a);
+  h = int(b);
+  return true;
+}
+
+}  // namespace
+
+std::string usage() {
+  return R"(usage: bloomspa [options]
+
+  --headless            no window and no sound device; fixed time step, as fast as the machine allows
+  --autoplay            a bot plays the game with the same pointer events a finger sends
+  --data-dir DIR        the player's data folder (stored settings, analytics, cache)
+  --trace FILE          write one JSON line per game event
+  --until SECONDS       stop after this much game time
+  --screenshots DIR     write a PNG of the screen at every scene load (and the bot's steps)
+  --scene NAME          start at this scene instead of the splash (development)
+  --ads on|off          off: advert calls are still made and traced, but nothing is shown
+  --size WxH            window or headless screen size in pixels (default 540x960)
+  --step SECONDS        headless time step (default 1/60)
+  --fullscreen          open full screen
+  --record FILE         write the pointer events of this run
+  --replay FILE         play back pointer events written by --record
+  --seed N              seed for the bot's choices
+  --help                show this help
+)";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        r.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
+    else if (a == "--trace") { if (!value(o.tracePath)) return r; }
+    else if (a == "--screenshots") { if (!value(o.screenshotDir)) return r; }
+    else if (a == "--scene") { if (!value(o.scene)) return r; }
+    else if (a == "--record") { if (!value(o.recordPath)) return r; }
+    else if (a == "--replay") { if (!value(o.replayPath)) return r; }
+    else if (a == "--until") {
+      if (!value(v)) return r;
+      double d;
+      if (!parseNumber(v, d) || d < 0) {
+        r.error = "--until takes a number of seconds (0 or more), got '" + v + "'";
+        return r;
+      }
+      o.until = d;
+    } else if (a == "--step") {
+      if (!value(v)) return r;
+      double d;
+      if (!parseNumber(v, d) || d <= 0 || d > 1) {
+        r.error = "--step takes seconds between 0 and 1, got '" + v + "'";
+        return r;
+      }
+      o.step = d;
+    } else if (a == "--ads") {
+      if (!value(v)) return r;
+      if (v == "on") o.ads = true;
+      else if (v == "off") o.ads = false;
+      else {
+        r.error = "--ads takes on or off, got '" + v + "'";
+        return r;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return r;
+      if (!parseSize(v, o.width, o.height)) {
+        r.error = "--size takes WIDTHxHEIGHT in pixels (64 to 8192), got '" + v + "'";
+        return r;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return r;
+      double d;
+      if (!parseNumber(v, d) || d < 0 || d != std::floor(d) || d > 4294967295.0) {
+        r.error = "--seed takes a whole number, got '" + v + "'";
+        return r;
+      }
+      o.seed = unsigned(d);
+    } else {
+      r.error = "unknown option '" + a + "'";
+      return r;
+    }
+  }
+  if (!o.recordPath.empty() && !o.replayPath.empty()) r.error = "--record and --replay cannot be used together";
+  else if (o.autoplay && !o.replayPath.empty()) r.error = "--autoplay and --replay cannot be used together";
+  return r;
+}
+
+}  // namespace bloom

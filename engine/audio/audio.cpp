@@ -1,0 +1,223 @@
+#include "engine/audio/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool deviceOpen = false;
+std::string rootDir;
+std::map<std::string, AudioClipRef> cache;
+constexpr int kMusicChannel = 0;
+// Which source owns each channel, so a finished channel is not stopped on behalf of another.
+std::map<int, const AudioSource*> channelOwner;
+
+std::string defaultRoot() {
+  char* base = SDL_GetBasePath();
+  std::string r = base ? std::string(base) + "assets" : "assets";
+  SDL_free(base);
+  return r;
+}
+
+uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+// A clip path names a file under the root: no absolute paths, no "..", no backslashes.
+bool confined(const std::string& p) {
+  if (p.empty() || p[0] == '/' || p.find('\\') != std::string::npos) return false;
+  for (auto& part : fs::path(p))
+    if (part == "..") return false;
+  return true;
+}
+}  // namespace
+
+AudioClip::~AudioClip() {
+  if (chunk_ && deviceOpen) Mix_FreeChunk(chunk_);
+}
+
+Mix_Chunk* AudioClip::chunk() {
+  if (!deviceOpen) return nullptr;
+  if (!triedChunk_) {
+    triedChunk_ = true;
+    chunk_ = Mix_LoadWAV(file_.c_str());
+    if (!chunk_) Log::warn("cannot decode sound " + path_ + ": " + Mix_GetError());
+  }
+  return chunk_;
+}
+
+bool Audio::open(bool device) {
+  if (!device) return false;
+  if (deviceOpen) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::warn(std::string("no sound device (") + SDL_GetError() + "); sound is silent");
+    return false;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    Log::warn(std::string("cannot open the sound device (") + Mix_GetError() + "); sound is silent");
+    return false;
+  }
+  Mix_AllocateChannels(24);
+  Mix_ReserveChannels(1);
+  deviceOpen = true;
+  return true;
+}
+
+void Audio::close() {
+  for (auto& [p, c] : cache)
+    if (c->chunk_) {
+      Mix_FreeChunk(c->chunk_);
+      c->chunk_ = nullptr;
+      c->triedChunk_ = false;
+    }
+  if (deviceOpen) Mix_CloseAudio();
+  deviceOpen = false;
+  channelOwner.clear();
+}
+
+bool Audio::hasDevice() { return deviceOpen; }
+
+void Audio::setRoot(const std::string& folder) {
+  rootDir = folder;
+  cache.clear();
+}
+
+const std::string& Audio::root() {
+  if (rootDir.empty()) rootDir = defaultRoot();
+  return rootDir;
+}
+
+double Audio::wavLength(const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return -1;
+  unsigned char h[12];
+  double result = -1;
+  if (std::fread(h, 1, 12, f) == 12 && std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVE", 4) == 0) {
+    uint32_t byteRate = 0;
+    unsigned char ch[8];
+    while (std::fread(ch, 1, 8, f) == 8) {
+      uint32_t size = le32(ch + 4);
+      if (std::memcmp(ch, "fmt ", 4) == 0 && size >= 16) {
+        unsigned char fmt[16];
+        if (std::fread(fmt, 1, 16, f) != 16) break;
+        byteRate = le32(fmt + 8);
+        (void)le16(fmt);
+        if (std::fseek(f, long(size - 16 + (size & 1)), SEEK_CUR) != 0) break;
+      } else if (std::memcmp(ch, "data", 4) == 0) {
+        if (byteRate > 0) result = double(size) / byteRate;
+        break;
+      } else if (std::fseek(f, long(size + (size & 1)), SEEK_CUR) != 0) {
+        break;
+      }
+    }
+  }
+  std::fclose(f);
+  return result;
+}
+
+AudioClipRef Audio::clip(const std::string& path) {
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  if (!confined(path)) {
+    Log::error("sound path '" + path + "' leaves the assets folder; refused");
+    return nullptr;
+  }
+  std::string file = root() + "/" + path + ".wav";
+  double len = wavLength(file);
+  if (len < 0) {
+    Log::error("no sound '" + path + "' (looked for " + file + ")");
+    return nullptr;
+  }
+  auto c = std::make_shared<AudioClip>();
+  c->path_ = path;
+  c->name_ = fs::path(path).filename().string();
+  c->file_ = file;
+  c->length_ = len;
+  cache[path] = c;
+  return c;
+}
+
+void Audio::setPaused(bool paused) {
+  if (!deviceOpen) return;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
+// ---- AudioSource
+
+void AudioSource::awake() {
+  if (playOnAwake) play();
+}
+
+void AudioSource::play() {
+  if (!clip) return;
+  stop();
+  double now = Runtime::current().time().time;
+  looping_ = loop;
+  endsAt_ = now + clip->length();
+  if (Mix_Chunk* chunk = clip->chunk()) {
+    int want = music ? kMusicChannel : -1;
+    channel_ = Mix_PlayChannel(want, chunk, loop ? -1 : 0);
+    if (channel_ >= 0) {
+      Mix_Volume(channel_, int(volume * MIX_MAX_VOLUME));
+      channelOwner[channel_] = this;
+    }
+  }
+}
+
+void AudioSource::stop() {
+  if (channel_ >= 0 && deviceOpen) {
+    auto it = channelOwner.find(channel_);
+    if (it != channelOwner.end() && it->second == this) {
+      Mix_HaltChannel(channel_);
+      channelOwner.erase(it);
+    }
+  }
+  channel_ = -1;
+  endsAt_ = -1;
+  looping_ = false;
+}
+
+bool AudioSource::isPlaying() const {
+  if (endsAt_ < 0) return false;
+  if (looping_) return true;
+  return Runtime::current().time().time < endsAt_;
+}
+
+void AudioSource::onDisable() { stop(); }
+void AudioSource::onDestroy() { stop(); }
+
+void FieldCodec<AudioClipRef>::load(AudioClipRef& v, const json& j, LoadContext& ctx) {
+  v.reset();
+  if (j.is_null()) return;
+  if (!j.is_string()) throw FieldError(std::string("expected a ") + typeName() + ", got " + j.dump());
+  std::string p = j.get<std::string>();
+  if (!confined(p)) throw FieldError("sound path '" + p + "' leaves the assets folder");
+  LogCapture quiet;  // the loader reports the missing sound itself, with the file and field
+  v = Audio::clip(p);
+  if (!v) ctx.error("field '" + ctx.fieldPath() + "': no sound '" + p + "' (looked for " + Audio::root() + "/" + p + ".wav)");
+}
+
+void registerAudioTypes() {
+  registerType<AudioSource>("AudioSource", [](TypeBuilder<AudioSource>& b) {
+    b.field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("volume", &AudioSource::volume)
+        .field("music", &AudioSource::music);
+    b.op("Play", &AudioSource::play).op("Stop", &AudioSource::stop);
+  });
+}
+
+}  // namespace engine

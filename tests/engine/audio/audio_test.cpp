@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes a mono 16-bit WAV of `seconds` of a quiet tone.
+void writeWav(const fs::path& file, double seconds, int rate = 44100) {
+  fs::create_directories(file.parent_path());
+  int n = int(seconds * rate);
+  std::vector<int16_t> samples(n, 1000);
+  auto put32 = [](std::FILE* f, uint32_t v) { std::fwrite(&v, 4, 1, f); };
+  auto put16 = [](std::FILE* f, uint16_t v) { std::fwrite(&v, 2, 1, f); };
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  std::fwrite("RIFF", 1, 4, f);
+  put32(f, 36 + n * 2);
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  put32(f, 16);
+  put16(f, 1);
+  put16(f, 1);
+  put32(f, rate);
+  put32(f, rate * 2);
+  put16(f, 2);
+  put16(f, 16);
+  std::fwrite("data", 1, 4, f);
+  put32(f, n * 2);
+  std::fwrite(samples.data(), 2, n, f);
+  std::fclose(f);
+}
+
+class AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(::testing::TempDir()) / "bloom_audio_test";
+    fs::remove_all(dir);
+    writeWav(dir / "sounds" / "pop.wav", 0.25);
+    Audio::setRoot(dir.string());
+  }
+  fs::path dir;
+};
+
+TEST_F(AudioTest, ASourcePlaysForExactlyItsClipsLengthInGameTime) {
+  Runtime rt;
+  auto& src = rt.activeScene().create("S").addComponent<AudioSource>();
+  src.clip = Audio::clip("sounds/pop");
+  ASSERT_TRUE(src.clip);
+  EXPECT_DOUBLE_EQ(src.clip->length(), 0.25);
+  rt.advance(0.1);
+  src.play();
+  EXPECT_TRUE(src.isPlaying());
+  rt.advance(0.2);
+  EXPECT_TRUE(src.isPlaying());
+  // 0.1 + 0.25 = 0.35: still playing just before, stopped from then on.
+  rt.scheduler().at(Clock::Scaled, 0.35 - 1e-9, [&] { EXPECT_TRUE(src.isPlaying()); });
+  rt.scheduler().at(Clock::Scaled, 0.35, [&] { EXPECT_FALSE(src.isPlaying()); });
+  rt.advance(0.1);
+  EXPECT_FALSE(src.isPlaying());
+}
+
+TEST_F(AudioTest, LoopingPlaysUntilStoppedAndDisablingStops) {
+  Runtime rt;
+  auto& obj = rt.activeScene().create("Music");
+  auto& src = obj.addComponent<AudioSource>();
+  src.clip = Audio::clip("sounds/pop");
+  src.loop = true;
+  src.play();
+  rt.advance(5);
+  EXPECT_TRUE(src.isPlaying());
+  obj.setActive(false);
+  EXPECT_FALSE(src.isPlaying());
+}
+
+TEST_F(AudioTest, MissingOrEscapingPathsAreErrors) {
+  Runtime rt;
+  LogCapture log;
+  EXPECT_EQ(Audio::clip("sounds/none"), nullptr);
+  EXPECT_TRUE(log.contains("no sound 'sounds/none'"));
+  for (const char* bad : {"../secret", "/etc/passwd", "sounds/../../x", "a\\b"}) {
+    log.clear();
+    EXPECT_EQ(Audio::clip(bad), nullptr) << bad;
+    EXPECT_TRUE(log.contains("leaves the assets folder")) << bad;
+  }
+}
+
+TEST_F(AudioTest, WavLengthReadsTheDataChunk) {
+  writeWav(dir / "sounds" / "long.wav", 1.5, 44100);
+  EXPECT_DOUBLE_EQ(Audio::wavLength((dir / "sounds" / "long.wav").string()), 1.5);
+  std::FILE* f = std::fopen((dir / "junk.wav").c_str(), "wb");
+  std::fputs("not a wav", f);
+  std::fclose(f);
+  EXPECT_LT(Audio::wavLength((dir / "junk.wav").string()), 0);
+}
+
+}  // namespace
