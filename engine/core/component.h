@@ -61,6 +61,9 @@ class Component {
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
 
+  // True for components that take pointer events (buttons, draggable tools): a press on a UI
+  // element goes to its nearest ancestor, itself included, that has one.
+  virtual bool receivesPointer() const { return false; }
   // Pointer on this object's collider (world objects).
   virtual void onPointerDown(const PointerEvent&) {}
   virtual void onPointerDrag(const PointerEvent&) {}

@@ -125,13 +125,15 @@ class FieldListBuilder {
  public:
   explicit FieldListBuilder(std::vector<FieldInfo>& out) : out_(out) {}
 
-  template <class V>
-  FieldListBuilder& field(std::string name, V T::*member, bool required = false) {
+  // `member` may belong to a base class of T.
+  template <class V, class C>
+    requires std::is_base_of_v<C, T>
+  FieldListBuilder& field(std::string name, V C::*member, bool required = false) {
     FieldInfo f;
     f.name = std::move(name);
     f.typeName = FieldCodec<V>::typeName();
     f.required = required;
-    f.access = [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); };
+    f.access = [member](void* o) -> void* { return &(static_cast<C*>(static_cast<T*>(o))->*member); };
     f.load = [](void* v, const json& j, LoadContext& ctx) { FieldCodec<V>::load(*static_cast<V*>(v), j, ctx); };
     f.save = [](const void* v) { return FieldCodec<V>::save(*static_cast<const V*>(v)); };
     f.copy = [](void* d, const void* s, const CloneMap& m) {
@@ -140,8 +142,9 @@ class FieldListBuilder {
     out_.push_back(std::move(f));
     return *this;
   }
-  template <class V>
-  FieldListBuilder& required(std::string name, V T::*member) { return field(std::move(name), member, true); }
+  template <class V, class C>
+    requires std::is_base_of_v<C, T>
+  FieldListBuilder& required(std::string name, V C::*member) { return field(std::move(name), member, true); }
 
  protected:
   std::vector<FieldInfo>& out_;

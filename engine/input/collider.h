@@ -1,0 +1,27 @@
+#pragma once
+#include <array>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+// A 2D box in the object's local space (size and offset in local units), placed in the world by
+// the object's transform, rotation included. Colliders report trigger contacts to every component
+// on both objects; a disabled collider or an inactive object takes part in nothing.
+class Collider : public Component {
+ public:
+  Vec2 size{1, 1};
+  Vec2 offset;
+  bool isTrigger = true;
+
+  // The box's corners in world space, counter-clockwise.
+  std::array<Vec2, 4> worldCorners() const;
+  bool containsWorldPoint(Vec2 p) const;
+  bool overlaps(const Collider& other) const;
+};
+
+// The only collider shape the game uses; the name scenes write.
+class BoxCollider2D : public Collider {};
+
+}  // namespace engine
