@@ -35,6 +35,8 @@ class Sprite {
   Vec2 pivot() const { return pivot_; }
   // The pixels at the current raster scale; blocks until a worker has finished decoding them.
   virtual std::shared_ptr<const Image> image() const = 0;
+  // True when image() would return at once; asks for the pixels when nobody has yet.
+  virtual bool ready() const { return true; }
 
  protected:
   std::string path_, name_;
@@ -44,5 +46,15 @@ class Sprite {
 };
 
 using SpriteRef = std::shared_ptr<const Sprite>;
+
+// Sprites in scene data: a resource path ("Obj/Ch3_Bg") or null. Loaded through the process-wide
+// Resources; an unknown or refused path is reported through the load context.
+template <>
+struct FieldCodec<SpriteRef> {
+  static const char* typeName() { return "sprite (resource path \"Folder/Name\" or null)"; }
+  static void load(SpriteRef& v, const json& j, LoadContext& ctx);
+  static json save(const SpriteRef& v);
+  static void copy(SpriteRef& d, const SpriteRef& s, const CloneMap&) { d = s; }
+};
 
 }  // namespace engine
