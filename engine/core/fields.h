@@ -221,7 +221,7 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> {
   static const char* typeName() { return std::is_integral_v<V> ? "integer" : "number"; }
   static void load(V& v, const json& j, LoadContext&) {
-    if (!j.is_number()) throw FieldError(std::string("expected a ") + typeName() + ", got " + j.dump());
+    if (!j.is_number()) throw FieldError(std::string(std::is_integral_v<V> ? "expected an " : "expected a ") + typeName() + ", got " + j.dump());
     if constexpr (std::is_integral_v<V>) {
       if (!j.is_number_integer()) throw FieldError("expected an integer, got " + j.dump());
     }

@@ -37,7 +37,8 @@ void Scheduler::runQueue(Clock clock, Queue& q) {
   double& now = clock == Clock::Scaled ? time_.time : time_.unscaledTime;
   const double frameTime = now;
   while (!q.empty() && q.top().due <= frameTime) {
-    Entry e = q.top();
+    // Moving out of the top is safe: the entry is popped before anything reads it again.
+    Entry e = std::move(const_cast<Entry&>(q.top()));
     q.pop();
     if (!alive(e.token)) continue;
     now = e.due;
