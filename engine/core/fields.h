@@ -156,18 +156,21 @@ class TypeBuilder : public FieldListBuilder<T> {
  public:
   explicit TypeBuilder(TypeInfo& info) : FieldListBuilder<T>(info.fields), info_(info) {}
 
-  // An operation without arguments: void T::op().
-  TypeBuilder& op(std::string name, void (T::*fn)()) {
-    info_.operations[name] = Operation{name, 0, [fn](Component& c, const json&) { (static_cast<T&>(c).*fn)(); }};
+  // An operation without arguments: void T::op() (or a base class's).
+  template <class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& op(std::string name, void (C::*fn)()) {
+    info_.operations[name] = Operation{name, 0, [fn](Component& c, const json&) { (static_cast<C&>(static_cast<T&>(c)).*fn)(); }};
     return *this;
   }
   // An operation with one plain argument (bool, int, float, string).
-  template <class A>
-  TypeBuilder& op(std::string name, void (T::*fn)(A)) {
+  template <class C, class A>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& op(std::string name, void (C::*fn)(A)) {
     using Arg = std::decay_t<A>;
     info_.operations[name] = Operation{name, 1, [fn, name](Component& c, const json& args) {
       const json& a = args.is_array() ? (args.empty() ? json() : args[0]) : args;
-      (static_cast<T&>(c).*fn)(argument<Arg>(a, name));
+      (static_cast<C&>(static_cast<T&>(c)).*fn)(argument<Arg>(a, name));
     }};
     return *this;
   }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/pointer_event.h"
