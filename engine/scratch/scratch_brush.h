@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// The soft round brush, in surface pixels: radius = baseRadius * scale on each axis, so a
+// non-uniform scale gives an ellipse. Inside `hardness` of the radius the brush works at full
+// strength; from there it falls off smoothly to nothing at the rim.
+struct ScratchBrush {
+    float baseRadius = 32.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float hardness = 0.5f;
+
+    bool operator==(const ScratchBrush&) const = default;
+};
+
+// A brush rasterised once around a pixel centre: one strength byte (0..255) per offset, and for
+// each row the span of offsets where the strength is not zero, so stamping skips the empty corners.
+class ScratchKernel {
+public:
+    // Builds the kernel; radii are capped at `maxRadius` so a silly scale cannot exhaust memory.
+    // An invalid brush (non-positive or non-finite radius) gives an empty kernel.
+    void build(const ScratchBrush& brush, float maxRadius);
+
+    // True when stamping with this kernel would do nothing.
+    bool empty() const { return rows_.empty(); }
+
+    // Half extents of the kernel box in whole pixels: offsets run from -halfW to +halfW.
+    int halfW() const { return halfW_; }
+    int halfH() const { return halfH_; }
+
+    // The brush radii in pixels after scaling and capping (0 when empty).
+    float radiusX() const { return radiusX_; }
+    float radiusY() const { return radiusY_; }
+
+    // Strength at offset (dx, dy) from the centre pixel; 0 outside the kernel box.
+    std::uint8_t at(int dx, int dy) const;
+
+    // Zero strengths stored before and after every row's span.
+    static constexpr int kRowPadding = 16;
+
+    // Row dy (offset from the centre): the first offset and the count of its non-zero span, and
+    // the strengths of that span, with kRowPadding zeros on either side. A row with no strength
+    // has count 0.
+    struct Row {
+        int firstDx = 0;
+        int count = 0;
+        const std::uint8_t* strength = nullptr;
+    };
+    Row row(int dy) const
+    {
+        if (rows_.empty() || dy < -halfH_ || dy > halfH_) {
+            return {};
+        }
+        const Span& span = rows_[std::size_t(dy + halfH_)];
+        return {span.firstDx, span.count, strengths_.data() + span.offset};
+    }
+    // The same for a dy known to be within [-halfH, halfH] of a non-empty kernel.
+    Row rowInside(int dy) const
+    {
+        const Span& span = rows_[std::size_t(dy + halfH_)];
+        return {span.firstDx, span.count, strengths_.data() + span.offset};
+    }
+
+private:
+    struct Span {
+        int firstDx = 0;
+        int count = 0;
+        std::size_t offset = 0;
+    };
+    std::vector<Span> rows_;
+    std::vector<std::uint8_t> strengths_;
+    int halfW_ = 0;
+    int halfH_ = 0;
+    float radiusX_ = 0.0f;
+    float radiusY_ = 0.0f;
+};
+
+// Strength of a brush at normalised distance d from its centre (1 = the rim), given its hardness.
+std::uint8_t scratchBrushStrength(float d, float hardness);
+
+}  // namespace engine

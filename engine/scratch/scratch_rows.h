@@ -1,0 +1,321 @@
+#pragma once
+
+// The inner loops a stamp runs over each row of the brush, 16 pixels at a time. The cost of
+// stamping is these loops, so they have no scalar tail: callers guarantee that whole 16-pixel
+// blocks may be read and written (rows are padded), and only the first n pixels are reported.
+//
+// The block operations come in three builds: SSE2 (every x86-64), the compilers' portable vector
+// extensions (NEON on phones and tablets), and plain arrays. BLOOM_SCRATCH_PORTABLE and
+// BLOOM_SCRATCH_SCALAR force the later ones so the tests can run them here.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__) && !defined(BLOOM_SCRATCH_PORTABLE) && !defined(BLOOM_SCRATCH_SCALAR)
+#define BLOOM_SCRATCH_SSE2 1
+#include <emmintrin.h>
+#elif (defined(__GNUC__) || defined(__clang__)) && !defined(BLOOM_SCRATCH_SCALAR)
+#define BLOOM_SCRATCH_VECTOR 1
+#endif
+
+namespace engine::scratch_rows {
+
+// What one row of a stamp did: the fall or rise of the counted sum, and the first and last
+// changed pixel (first = -1 when nothing changed).
+struct SpanResult {
+    std::uint32_t delta = 0;
+    int first = -1;
+    int last = -1;
+};
+
+// Bytes a caller must make accessible beyond n pixels.
+constexpr int kSpanSlack = 15;
+
+// Kinds of 16-pixel tile of the counted mask.
+constexpr std::uint8_t kTileNone = 0;
+constexpr std::uint8_t kTileAll = 1;
+constexpr std::uint8_t kTileMixed = 2;
+
+// The strengths a row is applied from: writable when they are cleared as they are read.
+template <bool ClearSource>
+using SourcePtr = std::conditional_t<ClearSource, std::uint8_t*, const std::uint8_t*>;
+
+#if defined(BLOOM_SCRATCH_SSE2)
+// Sixteen pixels' bytes.
+struct Block {
+    __m128i v;
+};
+inline Block load(const std::uint8_t* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
+inline void store(std::uint8_t* p, Block b) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), b.v); }
+inline Block zeros() { return {_mm_setzero_si128()}; }
+inline Block operator+(Block a, Block b) { return {_mm_add_epi8(a.v, b.v)}; }
+inline Block operator-(Block a, Block b) { return {_mm_sub_epi8(a.v, b.v)}; }
+inline Block operator&(Block a, Block b) { return {_mm_and_si128(a.v, b.v)}; }
+inline Block operator|(Block a, Block b) { return {_mm_or_si128(a.v, b.v)}; }
+inline Block operator~(Block a) { return {_mm_xor_si128(a.v, _mm_set1_epi8(-1))}; }
+// max(a, b) and max(a - b, 0), lane by lane.
+inline Block maxOf(Block a, Block b) { return {_mm_max_epu8(a.v, b.v)}; }
+inline Block subSat(Block a, Block b) { return {_mm_subs_epu8(a.v, b.v)}; }
+// Bit i set where lane i is not zero.
+inline unsigned laneBits(Block b) { return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b.v, _mm_setzero_si128()))) ^ 0xFFFFu; }
+
+// A running sum of bytes.
+class ByteSum {
+public:
+    void add(Block b) { acc_ = _mm_add_epi64(acc_, _mm_sad_epu8(b.v, _mm_setzero_si128())); }
+    std::uint64_t total() const
+    {
+        std::uint64_t lanes[2];
+        std::memcpy(lanes, &acc_, sizeof lanes);
+        return lanes[0] + lanes[1];
+    }
+
+private:
+    __m128i acc_ = _mm_setzero_si128();
+};
+#elif defined(BLOOM_SCRATCH_VECTOR)
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef std::uint16_t Words8 __attribute__((vector_size(16)));
+struct Block {
+    Bytes16 v;
+};
+inline Block load(const std::uint8_t* p)
+{
+    Block b;
+    std::memcpy(&b.v, p, 16);
+    return b;
+}
+inline void store(std::uint8_t* p, Block b) { std::memcpy(p, &b.v, 16); }
+inline Block zeros() { return {Bytes16{}}; }
+inline Block operator+(Block a, Block b) { return {a.v + b.v}; }
+inline Block operator-(Block a, Block b) { return {a.v - b.v}; }
+inline Block operator&(Block a, Block b) { return {a.v & b.v}; }
+inline Block operator|(Block a, Block b) { return {a.v | b.v}; }
+inline Block operator~(Block a) { return {~a.v}; }
+inline Block subSat(Block a, Block b) { return {(a.v - b.v) & (Bytes16)(a.v > b.v)}; }
+inline Block maxOf(Block a, Block b) { return {a.v + subSat(b, a).v}; }
+// Bit i set where lane i is not zero.
+inline unsigned laneBits(Block b)
+{
+    const Bytes16 set = (Bytes16)(b.v != Bytes16{}) & std::uint8_t(1);
+    unsigned bits = 0;
+    for (int i = 0; i < 16; ++i) {
+        bits |= unsigned(set[i]) << i;
+    }
+    return bits;
+}
+
+// A running sum of bytes in 16-bit lanes, folded into a total before a lane could overflow.
+class ByteSum {
+public:
+    void add(Block b)
+    {
+        const Words8 w = (Words8)b.v;
+        acc_ += (w & std::uint16_t(0xFF)) + (w >> 8);
+        if (++count_ == 128) {
+            fold();
+        }
+    }
+    std::uint64_t total()
+    {
+        fold();
+        return total_;
+    }
+
+private:
+    void fold()
+    {
+        for (int i = 0; i < 8; ++i) {
+            total_ += acc_[i];
+        }
+        acc_ = Words8{};
+        count_ = 0;
+    }
+    Words8 acc_ = {};
+    int count_ = 0;
+    std::uint64_t total_ = 0;
+};
+#else
+struct Block {
+    std::array<std::uint8_t, 16> v;
+};
+inline Block load(const std::uint8_t* p)
+{
+    Block b;
+    std::memcpy(b.v.data(), p, 16);
+    return b;
+}
+inline void store(std::uint8_t* p, Block b) { std::memcpy(p, b.v.data(), 16); }
+inline Block zeros() { return Block{}; }
+// Lane by lane through f.
+template <typename F>
+inline Block lanes(Block a, Block b, F f)
+{
+    Block r;
+    for (int i = 0; i < 16; ++i) {
+        r.v[i] = std::uint8_t(f(a.v[i], b.v[i]));
+    }
+    return r;
+}
+inline Block operator+(Block a, Block b) { return lanes(a, b, [](int x, int y) { return x + y; }); }
+inline Block operator-(Block a, Block b) { return lanes(a, b, [](int x, int y) { return x - y; }); }
+inline Block operator&(Block a, Block b) { return lanes(a, b, [](int x, int y) { return x & y; }); }
+inline Block operator|(Block a, Block b) { return lanes(a, b, [](int x, int y) { return x | y; }); }
+inline Block operator~(Block a) { return lanes(a, a, [](int x, int) { return ~x; }); }
+inline Block subSat(Block a, Block b) { return lanes(a, b, [](int x, int y) { return std::max(x - y, 0); }); }
+inline Block maxOf(Block a, Block b) { return lanes(a, b, [](int x, int y) { return std::max(x, y); }); }
+inline unsigned laneBits(Block b)
+{
+    unsigned bits = 0;
+    for (int i = 0; i < 16; ++i) {
+        bits |= unsigned(b.v[i] != 0) << i;
+    }
+    return bits;
+}
+
+class ByteSum {
+public:
+    void add(Block b)
+    {
+        for (std::uint8_t x : b.v) {
+            total_ += x;
+        }
+    }
+    std::uint64_t total() const { return total_; }
+
+private:
+    std::uint64_t total_ = 0;
+};
+#endif
+
+// 0xFF in the first n lanes (1..16), 0 in the rest.
+inline Block firstLanes(int n)
+{
+    static constexpr std::uint8_t table[32] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                               255, 255, 255, 255, 255, 0,   0,   0,   0,   0,   0,
+                                               0,   0,   0,   0,   0,   0,   0,   0,   0,   0};
+    return load(table + 16 - n);
+}
+
+// dst = max(dst, src) over n bytes; both must allow n + kSpanSlack bytes.
+inline void maxInto(std::uint8_t* dst, const std::uint8_t* src, int n)
+{
+    for (int i = 0; i < n; i += 16) {
+        store(dst + i, maxOf(load(dst + i), load(src + i)));
+    }
+}
+
+// One block of coverage under strengths k; returns the change (never negative): erase raises
+// coverage to k, restore lowers it to 255 - k.
+template <bool Erase>
+inline Block applyBlock(std::uint8_t* cov, Block k)
+{
+    const Block c = load(cov);
+    if constexpr (Erase) {
+        const Block d = subSat(k, c);
+        store(cov, c + d);
+        return d;
+    } else {
+        const Block d = subSat(c, ~k);
+        store(cov, c - d);
+        return d;
+    }
+}
+
+// Applies one row of strengths to coverage. With ClearSource the strengths are zeroed as they
+// are read (the scratch row is ready for the next row). cov, src and mask must allow
+// n + kSpanSlack bytes, and start on a tile: tiles[b] is the kind of block b. The mask bytes
+// are read only for mixed tiles, so a mostly solid sprite costs one stream of coverage.
+template <bool Erase, bool ClearSource>
+inline SpanResult applySpanBlocks(std::uint8_t* cov, SourcePtr<ClearSource> src, const std::uint8_t* mask,
+                                  const std::uint8_t* tiles, int n)
+{
+    static constexpr std::uint8_t solid[2][16] = {{}, {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}};
+    SpanResult r;
+    if (n <= 0) {
+        return r;
+    }
+    const int lastBlock = (n - 1) / 16;
+    ByteSum sum;
+    unsigned lastBits = 0;
+    int lastAt = 0;
+    for (int b = 0; b <= lastBlock; ++b) {
+        const int i = b * 16;
+        const Block k = load(src + i);
+        if constexpr (ClearSource) {
+            store(src + i, zeros());
+        }
+        Block d = applyBlock<Erase>(cov + i, k);
+        if (b == lastBlock) {
+            // Lanes past n belong to the padding: they may change but are not this row's pixels.
+            d = d & firstLanes(n - i);
+        }
+        const std::uint8_t kind = tiles[b];
+        sum.add(d & load(kind == kTileMixed ? mask + i : solid[kind]));
+        const unsigned bits = laneBits(d);
+        if (bits != 0) {
+            if (r.first < 0) {
+                r.first = i + std::countr_zero(bits);
+            }
+            lastBits = bits;
+            lastAt = i;
+        }
+    }
+    r.delta = std::uint32_t(sum.total());
+    if (r.first >= 0) {
+        r.last = lastAt + 31 - std::countl_zero(lastBits);
+    }
+    return r;
+}
+
+// Applies a row of strengths in the given mode; see applySpanBlocks.
+template <bool ClearSource>
+inline SpanResult applySpan(bool erase, std::uint8_t* cov, SourcePtr<ClearSource> src, const std::uint8_t* mask,
+                            const std::uint8_t* tiles, int n)
+{
+    return erase ? applySpanBlocks<true, ClearSource>(cov, src, mask, tiles, n)
+                 : applySpanBlocks<false, ClearSource>(cov, src, mask, tiles, n);
+}
+
+// Alpha a scaled by (255 - c) / 255, rounded to nearest: the exact shift form of the division.
+inline std::uint32_t fadeAlpha(std::uint32_t a, std::uint32_t c)
+{
+    const std::uint32_t x = a * (255u - c) + 128u;
+    return (x + (x >> 8)) >> 8;
+}
+
+// One row of the visible picture: each RGBA pixel with its alpha faded by its coverage. Pixels
+// are handled as 32-bit words (alpha in the top byte on little-endian targets) so the loop
+// vectorises; the buffers may not overlap.
+inline void visibleRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict rgba, const std::uint8_t* __restrict cov, int n)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t p;
+            std::memcpy(&p, rgba + 4 * i, 4);
+            p = (p & 0x00FFFFFFu) | (fadeAlpha(p >> 24, cov[i]) << 24);
+            std::memcpy(out + 4 * i, &p, 4);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            std::memcpy(out + 4 * i, rgba + 4 * i, 3);
+            out[4 * i + 3] = std::uint8_t(fadeAlpha(rgba[4 * i + 3], cov[i]));
+        }
+    }
+}
+
+// Sum of coverage over the counted pixels of a span (at most 16 843 009 pixels fit the result).
+inline std::uint32_t maskedSum(const std::uint8_t* cov, const std::uint8_t* mask, int n)
+{
+    std::uint32_t sum = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += std::uint8_t(cov[i] & mask[i]);
+    }
+    return sum;
+}
+
+}  // namespace engine::scratch_rows
