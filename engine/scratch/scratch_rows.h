@@ -49,6 +49,7 @@ using SourcePtr = std::conditional_t<ClearSource, std::uint8_t*, const std::uint
 struct Block {
     __m128i v;
 };
+// Loads, stores and lane-wise byte arithmetic (wrapping, as on uint8_t).
 inline Block load(const std::uint8_t* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
 inline void store(std::uint8_t* p, Block b) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), b.v); }
 inline Block zeros() { return {_mm_setzero_si128()}; }
@@ -83,6 +84,7 @@ typedef std::uint16_t Words8 __attribute__((vector_size(16)));
 struct Block {
     Bytes16 v;
 };
+// Loads, stores and lane-wise byte arithmetic (wrapping, as on uint8_t).
 inline Block load(const std::uint8_t* p)
 {
     Block b;
@@ -96,17 +98,18 @@ inline Block operator-(Block a, Block b) { return {a.v - b.v}; }
 inline Block operator&(Block a, Block b) { return {a.v & b.v}; }
 inline Block operator|(Block a, Block b) { return {a.v | b.v}; }
 inline Block operator~(Block a) { return {~a.v}; }
+// max(a - b, 0) and max(a, b), lane by lane.
 inline Block subSat(Block a, Block b) { return {(a.v - b.v) & (Bytes16)(a.v > b.v)}; }
 inline Block maxOf(Block a, Block b) { return {a.v + subSat(b, a).v}; }
-// Bit i set where lane i is not zero.
+// Bit i set where lane i is not zero: lanes become 0 or 1, and a multiply gathers each 8 into a byte.
 inline unsigned laneBits(Block b)
 {
+    static_assert(std::endian::native == std::endian::little);
     const Bytes16 set = (Bytes16)(b.v != Bytes16{}) & std::uint8_t(1);
-    unsigned bits = 0;
-    for (int i = 0; i < 16; ++i) {
-        bits |= unsigned(set[i]) << i;
-    }
-    return bits;
+    std::uint64_t w[2];
+    std::memcpy(w, &set, 16);
+    constexpr std::uint64_t gather = 0x0102040810204080ull;
+    return unsigned((w[0] * gather) >> 56) | (unsigned((w[1] * gather) >> 56) << 8);
 }
 
 // A running sum of bytes in 16-bit lanes, folded into a total before a lane could overflow.
@@ -143,6 +146,7 @@ private:
 struct Block {
     std::array<std::uint8_t, 16> v;
 };
+// Loads, stores and lane-wise byte arithmetic (wrapping, as on uint8_t).
 inline Block load(const std::uint8_t* p)
 {
     Block b;
@@ -166,8 +170,10 @@ inline Block operator-(Block a, Block b) { return lanes(a, b, [](int x, int y) {
 inline Block operator&(Block a, Block b) { return lanes(a, b, [](int x, int y) { return x & y; }); }
 inline Block operator|(Block a, Block b) { return lanes(a, b, [](int x, int y) { return x | y; }); }
 inline Block operator~(Block a) { return lanes(a, a, [](int x, int) { return ~x; }); }
+// max(a - b, 0) and max(a, b), lane by lane.
 inline Block subSat(Block a, Block b) { return lanes(a, b, [](int x, int y) { return std::max(x - y, 0); }); }
 inline Block maxOf(Block a, Block b) { return lanes(a, b, [](int x, int y) { return std::max(x, y); }); }
+// Bit i set where lane i is not zero.
 inline unsigned laneBits(Block b)
 {
     unsigned bits = 0;
@@ -177,6 +183,7 @@ inline unsigned laneBits(Block b)
     return bits;
 }
 
+// A running sum of bytes.
 class ByteSum {
 public:
     void add(Block b)

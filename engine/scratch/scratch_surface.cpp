@@ -381,7 +381,7 @@ bool ScratchSurface::applyStamps()
         while (lo < hi && stamps_[lo].y + hh < y) {
             ++lo;
         }
-        const MergedRow m = mergeRow(y, lo, hi);
+        const MergedRow m = hi - lo == 1 ? singleRow(y, stamps_[lo]) : mergeRow(y, lo, hi);
         if (m.x0 >= m.x1) {
             continue;
         }
@@ -412,15 +412,26 @@ bool ScratchSurface::applyStamps()
     return delta != 0;
 }
 
-// The strongest of the stamps [lo, hi) at each pixel of row y. A row reached by one stamp is
-// read straight from its kernel row; overlapping stamps are merged (max) into the scratch row
-// first, so each pixel of coverage is written once however many stamps overlap it. Blocks start
+// Row y of one stamp, read straight from its kernel row; x0 starts on a 16-pixel tile.
+ScratchSurface::MergedRow ScratchSurface::singleRow(int y, const Centre& c) const
+{
+    const ScratchKernel::Row row = kernel_.rowInside(y - c.y);
+    const int rowX0 = c.x + row.firstDx;
+    MergedRow out;
+    out.x0 = std::max(0, rowX0) & ~15;
+    out.x1 = std::min(width_, rowX0 + row.count);
+    out.direct = row.strength + (out.x0 - rowX0);
+    return out;
+}
+
+// The strongest of the stamps [lo, hi) at each pixel of row y, merged (max) into the scratch
+// row, so each pixel of coverage is written once however many stamps overlap it. Blocks start
 // on multiples of 16 pixels, so a block stored by one stamp is loaded whole by the next.
 ScratchSurface::MergedRow ScratchSurface::mergeRow(int y, std::size_t lo, std::size_t hi)
 {
     MergedRow out;
     out.x0 = width_;
-    const bool merge = hi - lo > 1;
+    out.merged = true;
     for (std::size_t i = lo; i < hi; ++i) {
         const ScratchKernel::Row row = kernel_.rowInside(y - stamps_[i].y);
         const int rowX0 = stamps_[i].x + row.firstDx;
@@ -430,16 +441,10 @@ ScratchSurface::MergedRow ScratchSurface::mergeRow(int y, std::size_t lo, std::s
             continue;
         }
         const int xa = xs & ~15;
-        const std::uint8_t* ker = row.strength + (xa - rowX0);
-        if (merge) {
-            scratch_rows::maxInto(rowBuffer_.data() + xa, ker, xe - xa);
-        } else {
-            out.direct = ker;
-        }
+        scratch_rows::maxInto(rowBuffer_.data() + xa, row.strength + (xa - rowX0), xe - xa);
         out.x0 = std::min(out.x0, xa);
         out.x1 = std::max(out.x1, xe);
     }
-    out.merged = merge;
     return out;
 }
 

@@ -142,6 +142,11 @@ private:
         const std::uint8_t* direct = nullptr;
         bool merged = false;
     };
+    struct Centre {
+        int x;
+        int y;
+    };
+    MergedRow singleRow(int y, const Centre& c) const;
     MergedRow mergeRow(int y, std::size_t lo, std::size_t hi);
     void growDirty(int x0, int y0, int x1, int y1);
 
@@ -162,10 +167,6 @@ private:
     ScratchKernel kernel_;
 
     // The stamp centres of the segment being applied, and a zeroed row where overlapping stamps merge.
-    struct Centre {
-        int x;
-        int y;
-    };
     std::vector<Centre> stamps_;
     std::vector<std::uint8_t> rowBuffer_;
 
