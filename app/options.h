@@ -22,6 +22,7 @@ struct Options {
   double step = 1.0 / 60.0;     // headless fixed step
   int width = 540, height = 960;
   unsigned seed = 1;
+  std::string root;  // where scenes/, config/ and assets/ are; empty: next to the executable (tests set it)
 };
 
 struct ParseResult {

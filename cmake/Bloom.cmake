@@ -4,8 +4,17 @@ function(bloom_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  bloom_precompile(${name})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   set_property(GLOBAL APPEND PROPERTY BLOOM_ALL_LIBS ${name})
+endfunction()
+
+# nlohmann/json and the standard headers are in nearly every file (field descriptions use them).
+# Precompiling them per target is optional: measured here it saved nothing overall.
+function(bloom_precompile target)
+  if(BLOOM_PCH)
+    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional> <map>)
+  endif()
 endfunction()
 
 # bloom_test(NAME SOURCES ... DEPS ...) — one GoogleTest program, one CTest entry.
@@ -13,6 +22,7 @@ endfunction()
 function(bloom_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  bloom_precompile(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

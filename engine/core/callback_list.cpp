@@ -63,8 +63,9 @@ void FieldCodec<CallbackList>::load(CallbackList& v, const json& j, LoadContext&
         ctx.error(at + ": " + p.component + " has no operation '" + slot->call + "'" + (known.empty() ? "" : " (it offers " + known + ")"));
         return;
       }
-      if (op->arity != slot->args.size())
-        ctx.error(at + ": operation '" + slot->call + "' takes " + std::to_string(op->arity) + " argument(s), " +
+      if (!op->takes(slot->args.size()))
+        ctx.error(at + ": operation '" + slot->call + "' takes " + std::to_string(op->arity) +
+                  (op->maxArity > op->arity ? " to " + std::to_string(op->maxArity) : std::string()) + " argument(s), " +
                   std::to_string(slot->args.size()) + " given");
       slot->target = Ref<Component>(c);
     });

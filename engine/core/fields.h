@@ -86,6 +86,9 @@ struct Operation {
   std::string name;
   size_t arity = 0;
   std::function<void(Component&, const json& args)> invoke;
+  size_t maxArity = 0;  // above arity: an operation with several forms takes arity..maxArity arguments
+
+  bool takes(size_t count) const { return count == arity || (count > arity && count <= maxArity); }
 };
 
 // The description of one component type: its name, how to make one, its fields and operations.
@@ -177,6 +180,12 @@ class TypeBuilder : public FieldListBuilder<T> {
   // Any other shape: a function that takes the JSON arguments.
   TypeBuilder& op(std::string name, size_t arity, std::function<void(T&, const json&)> fn) {
     info_.operations[name] = Operation{name, arity, [fn](Component& c, const json& a) { fn(static_cast<T&>(c), a); }};
+    return *this;
+  }
+  // An operation with several forms: it takes from `minArity` to `maxArity` JSON arguments.
+  TypeBuilder& op(std::string name, size_t minArity, size_t maxArity, std::function<void(T&, const json&)> fn) {
+    op(name, minArity, std::move(fn));
+    info_.operations[name].maxArity = maxArity;
     return *this;
   }
   template <class B>

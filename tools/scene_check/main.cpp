@@ -3,6 +3,8 @@
 // Without --dump: loads every scene and prefab of SCENES_DIR and prints each error; exit 1 if any.
 // With --dump: prints the named scene (or prefab) as loaded, every field of every component.
 // SCENES_DIR defaults to ./scenes when it exists, else the scenes folder next to this program.
+#include "engine/assets/resources.h"
+#include "engine/audio/audio.h"
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,6 +24,7 @@ struct Options {
   fs::path dir;
   std::string dumpScene;
   std::string dumpPrefab;
+  std::string assets;  // the built game's assets folder, for sprite, clip and sound paths
   bool ok = true;
 };
 
@@ -31,6 +34,7 @@ Options parseArgs(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if ((a == "--dump" || a == "--dump-prefab") && i + 1 < argc) (a == "--dump" ? o.dumpScene : o.dumpPrefab) = argv[++i];
+    else if (a == "--assets" && i + 1 < argc) o.assets = argv[++i];
     else if (!a.empty() && a[0] != '-' && o.dir.empty()) o.dir = a;
     else o.ok = false;
   }
@@ -64,14 +68,21 @@ int dump(const Options& o) {
 
 }  // namespace
 
+void registerCheckerTypes();
+
 int main(int argc, char** argv) {
   Options o = parseArgs(argc, argv);
   if (!o.ok) {
-    std::fprintf(stderr, "usage: scene-check [SCENES_DIR] [--dump SCENE] [--dump-prefab PREFAB]\n");
+    std::fprintf(stderr, "usage: scene-check [SCENES_DIR] [--assets ASSETS_DIR] [--dump SCENE] [--dump-prefab PREFAB]\n");
     return 2;
   }
   engine::Runtime runtime;  // components may look at the runtime when they are made
-  engine::registerAllTypes();
+  if (!o.assets.empty()) {
+    // Scenes name sprites, clips and sounds; the built game's assets folder has all of them.
+    engine::Resources::setRoot(o.assets);
+    engine::Audio::setRoot(o.assets);
+  }
+  registerCheckerTypes();
   if (!o.dumpScene.empty() || !o.dumpPrefab.empty()) return dump(o);
   engine::SceneCheckReport report = engine::checkScenesFolder(o.dir);
   if (!report.folderFound) {

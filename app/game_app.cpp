@@ -1,0 +1,254 @@
+#include "app/game_app.h"
+
+#include "app/replay.h"
+#include "tools/autoplay/autoplay.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/assets/resources.h"
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/trace.h"
+#include "engine/input/contacts.h"
+#include "engine/input/event_system.h"
+#include "engine/render/display.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/type_catalog.h"
+#include "engine/services/ads.h"
+#include "engine/services/analytics.h"
+#include "engine/services/links.h"
+#include "engine/storage/settings.h"
+#include "engine/tween/tween_system.h"
+#include "shell/game_config.h"
+#include "shell/house_ads.h"
+
+namespace bloom {
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+struct GameHost::Impl {
+  Options opt;
+  std::unique_ptr<Runtime> rt;
+  std::unique_ptr<Display> display;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<SceneManager> scenes;
+  EventSystem* input = nullptr;
+  int shotCount = 0;
+  InputRecorder recorder;
+  InputReplay replay;
+  std::unique_ptr<Autoplay> bot;
+  std::vector<std::string> visited;  // scenes loaded, in order
+  bool finished = false;
+
+  // The folder with the game's data (scenes, config, assets): next to the executable.
+  std::string exeDir() const {
+    if (!opt.root.empty()) return (fs::path(opt.root) / "").string();
+    char* base = SDL_GetBasePath();
+    std::string d = base ? base : "./";
+    SDL_free(base);
+    return d;
+  }
+
+  // A screenshot named after its order, the scene and a label.
+  void screenshot(const std::string& label) {
+    if (opt.screenshotDir.empty() || !renderer) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "%03d-", ++shotCount);
+    std::string file = (fs::path(opt.screenshotDir) / (name + scenes->activeSceneName() + "-" + label + ".png")).string();
+    if (renderer->saveScreenshot(file, *rt)) Trace::event("screenshot", {{"file", file}});
+  }
+
+  void setUpData() {
+    fs::path data = opt.dataDir.empty() ? Settings::defaultDataDir() : fs::path(opt.dataDir);
+    if (!opt.dataDir.empty()) Settings::setDataDir(data);
+    if (!data.empty()) {
+      std::error_code ec;
+      fs::create_directories(data, ec);
+      Analytics::setOutputFile((data / "analytics.jsonl").string());
+      Resources::setCacheDir(data / "cache");
+    }
+    if (!opt.screenshotDir.empty()) {
+      std::error_code ec;
+      fs::create_directories(opt.screenshotDir, ec);
+      if (ec) Log::warn("cannot create the screenshot folder " + opt.screenshotDir + ": " + ec.message());
+    }
+  }
+
+  void setUpEngine() {
+    if (!opt.root.empty()) {
+      Resources::setRoot(fs::path(opt.root) / "assets");
+      Audio::setRoot((fs::path(opt.root) / "assets").string());
+    }
+    rt = std::make_unique<Runtime>();
+    rt->time().fixedStep = opt.step;
+    DisplayOptions d;
+    d.headless = opt.headless;
+    d.width = opt.width;
+    d.height = opt.height;
+    d.fullscreen = opt.fullscreen;
+    display = std::make_unique<Display>(d);
+    renderer = std::make_unique<Renderer>(*display, exeDir() + "assets/fonts/Quicksand-Bold.ttf");
+    renderer->followRasterScale(true);
+    // Headless runs draw only when a picture is asked for; a window draws every frame.
+    if (!opt.headless) renderer->install(*rt);
+    TweenSystem::of(*rt);
+    // A replay feeds its actions before the event system handles the frame.
+    if (!opt.replayPath.empty()) rt->addSystem(Phase::Input, "replay", [this] { replay.feed(rt->time().frameCount, *input); });
+    input = &EventSystem::install(*rt);
+    if (!opt.recordPath.empty())
+      input->setObserver([this](const PointerAction& a) { recorder.record(rt->time().frameCount, a); });
+    ContactSystem::install(*rt);
+    Audio::open(!opt.headless);
+    Ads::setEnabled(opt.ads);
+    Links::setDryRun(opt.headless);
+    GameConfig::load(fs::path(exeDir()) / "config" / "game.json");
+    // A headless run without the bot or a replay has nobody to close a house advert, so each one
+    // closes itself at the first moment a player could (the rewarded video after its end).
+    installHouseAds(opt.headless && !opt.autoplay && opt.replayPath.empty());
+    display->addPauseListener([this](bool paused) {
+      rt->paused = paused;
+      Audio::setPaused(paused);
+      if (paused) Settings::flush();
+    });
+    registerAllTypes();
+    scenes = std::make_unique<SceneManager>(*rt, fs::path(exeDir()) / "scenes");
+    scenes->onSceneLoaded([this](Scene&) {
+      noteVisit(scenes->activeSceneName());
+      if (opt.screenshotDir.empty()) return;
+      // Once the scene has run its first frame, and again when its intro has settled.
+      auto token = rt->activeScene().roots().empty() ? AliveToken{} : rt->activeScene().roots().front()->aliveToken();
+      std::string scene = scenes->activeSceneName();
+      rt->scheduler().after(Clock::Scaled, 0.05, [this, scene] { if (scenes->activeSceneName() == scene) screenshot("start"); }, token);
+      rt->scheduler().after(Clock::Scaled, 2.5, [this, scene] { if (scenes->activeSceneName() == scene) screenshot("settled"); }, token);
+    });
+  }
+
+  // The bot plays once round the levels that exist: it stops when a level comes round again, or
+  // when the game is back at the main menu after a level (the next level does not exist yet).
+  void noteVisit(const std::string& scene) {
+    bool again = std::find(visited.begin(), visited.end(), scene) != visited.end();
+    bool playedALevel = std::any_of(visited.begin(), visited.end(), [](const std::string& s) { return s.rfind("Face", 0) == 0; });
+    visited.push_back(scene);
+    if (!bot || opt.until) return;
+    if ((scene.rfind("Face", 0) == 0 && again) || (scene == "MainMenu" && playedALevel)) finished = true;
+  }
+
+  void setUpBot() {
+    if (!opt.autoplay) return;
+    Autoplay::Options o;
+    o.seed = opt.seed;
+    o.screenshot = [this](const std::string& label) { screenshot(label); };
+    bot = std::make_unique<Autoplay>(*rt, *input, o);
+    bot->addPlayer("level", playLevel);
+    bot->addPlayer("buttons", pressButtons);
+    bot->install();
+  }
+
+  int loop() {
+    const double until = opt.until.value_or(-1);
+    auto last = std::chrono::steady_clock::now();
+    while (true) {
+      if (until >= 0 && rt->time().time >= until - 1e-9) break;
+      // A headless run whose game stands still (an advert nobody closes) must still end.
+      if (opt.headless && until >= 0 && rt->time().unscaledTime > 2 * until + 60) {
+        Log::warn("the game stood still (paused) for too long; stopping at game time " + std::to_string(rt->time().time));
+        break;
+      }
+      if (finished) break;
+      if (bot && bot->failed()) {
+        std::fprintf(stderr, "bloomspa: %s\n", bot->failure().c_str());
+        return 3;
+      }
+      if (opt.headless) {
+        rt->step(opt.step);
+        // Headless runs are repeatable: a service's worker thread (the analytics check) has
+        // finished before the next frame, as it would long have in real time.
+        Analytics::joinChecks();
+        continue;
+      }
+      if (!display->pumpEvents([this](const SDL_Event& e) { input->handleSdlEvent(e); })) break;
+      auto now = std::chrono::steady_clock::now();
+      double dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      // A long stall (a breakpoint, a dragged window) must not leap the game forward.
+      rt->step(std::min(dt, 0.1));
+    }
+    return 0;
+  }
+};
+
+GameHost::GameHost(Options options) : impl_(std::make_unique<Impl>()) { impl_->opt = std::move(options); }
+
+GameHost::~GameHost() {
+  if (impl_->rt) Settings::flush();
+  Analytics::joinChecks();
+  impl_->bot.reset();
+  impl_->scenes.reset();
+  impl_->renderer.reset();
+  impl_->rt.reset();
+  impl_->display.reset();
+  Audio::close();
+  Resources::shutdown();
+  Trace::close();
+}
+
+int GameHost::setUp() {
+  Impl& m = *impl_;
+  if (!m.opt.tracePath.empty() && !Trace::open(m.opt.tracePath)) {
+    std::fprintf(stderr, "bloomspa: cannot write the trace file %s\n", m.opt.tracePath.c_str());
+    return 2;
+  }
+  if (!m.opt.recordPath.empty() && !m.recorder.open(m.opt.recordPath)) {
+    std::fprintf(stderr, "bloomspa: cannot write the recording %s\n", m.opt.recordPath.c_str());
+    return 2;
+  }
+  if (!m.opt.replayPath.empty()) {
+    std::string error;
+    if (!m.replay.load(m.opt.replayPath, error)) {
+      std::fprintf(stderr, "bloomspa: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  m.setUpData();
+  m.setUpEngine();
+  m.setUpBot();
+  std::string first = m.opt.scene.empty() ? kFirstScene : m.opt.scene;
+  if (!m.scenes->loadSceneNow(first)) {
+    std::fprintf(stderr, "bloomspa: the scene \"%s\" could not be loaded:\n", first.c_str());
+    for (auto& e : m.scenes->lastErrors()) std::fprintf(stderr, "  %s\n", e.text.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int GameHost::loop() { return impl_->loop(); }
+void GameHost::step() {
+  impl_->rt->step(impl_->opt.step);
+  Analytics::joinChecks();
+}
+void GameHost::screenshot(const std::string& label) { impl_->screenshot(label); }
+Runtime& GameHost::runtime() { return *impl_->rt; }
+EventSystem& GameHost::input() { return *impl_->input; }
+SceneManager& GameHost::scenes() { return *impl_->scenes; }
+Autoplay* GameHost::bot() { return impl_->bot.get(); }
+bool GameHost::finished() const { return impl_->finished; }
+
+GameApp::GameApp(Options options) : host_(std::move(options)) {}
+
+int GameApp::run() {
+  int code = host_.setUp();
+  if (code != 0) return code;
+  code = host_.loop();
+  host_.screenshot("last");
+  return code;
+}
+
+}  // namespace bloom

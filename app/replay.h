@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/input/event_system.h"
+
+namespace bloom {
+
+// --record: writes every pointer action the game handles, one JSON line each with the frame it
+// was handled in. --replay: feeds such a file back, each action in its frame, so a headless run
+// with the same step gives the same game.
+class InputRecorder {
+ public:
+  bool open(const std::string& path);
+  void record(uint64_t frame, const engine::PointerAction& a);
+  ~InputRecorder();
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+class InputReplay {
+ public:
+  struct Entry {
+    uint64_t frame;
+    engine::PointerAction action;
+  };
+  // Reads a recording; false with `error` naming the line and what was wrong.
+  bool load(const std::string& path, std::string& error);
+  // Queues every action recorded for `frame` (call before the event system handles the frame).
+  void feed(uint64_t frame, engine::EventSystem& es);
+  bool finished() const { return next_ >= entries_.size(); }
+  const std::vector<Entry>& entries() const { return entries_; }
+
+ private:
+  std::vector<Entry> entries_;
+  size_t next_ = 0;
+};
+
+}  // namespace bloom

@@ -1,0 +1,34 @@
+#include "engine/scene/type_catalog.h"
+
+#include "engine/audio/audio.h"
+#include "engine/fx/fx_types.h"
+#include "engine/input/input_types.h"
+#include "engine/render/render_types.h"
+#include "engine/scratch/scratch_card.h"
+#include "engine/tween/tween_animation.h"
+#include "components/component_types.h"
+#include "levels/level02/Face2_Treatment.h"
+#include "levels/level04/Face4_Treatment.h"
+#include "pipeline/pipeline_types.h"
+#include "shell/rate_us.h"
+#include "shell/shell_types.h"
+
+namespace engine {
+
+// Every component type the game's scenes may name. Engine types first, then the game's.
+void registerAllTypes() {
+  registerRenderTypes();
+  registerInputTypes();
+  registerAudioTypes();
+  registerTweenTypes();
+  registerFxTypes();
+  registerScratchTypes();
+  registerShellTypes();
+  registerRatePopupHelperTypes();
+  registerPipelineTypes();
+  registerComponentTypes();
+  registerLevel02Types();
+  registerLevel04Types();
+}
+
+}  // namespace engine

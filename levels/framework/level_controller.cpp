@@ -1,0 +1,353 @@
+#include "levels/framework/level_controller.h"
+
+#include <optional>
+
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/trace.h"
+#include "engine/fx/particle_system.h"
+#include "engine/input/event_system.h"
+#include "engine/render/button.h"
+#include "engine/render/canvas.h"
+#include "engine/render/render_tweens.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/ui_image.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/settings.h"
+#include "engine/tween/tween.h"
+#include "pipeline/makeover_selection.h"
+#include "pipeline/modules_control.h"
+#include "shell/ad_service.h"
+#include "shell/game_manager.h"
+#include "shell/play_sound.h"
+
+using namespace engine;
+
+namespace {
+
+// The scene's module sequencer, or nullptr.
+ModulesControl* sequencer() { return ModulesControl::instance.get(); }
+
+// Hands control back to the scene's sequencer.
+void nextModule() {
+  if (auto* s = sequencer()) s->NextModule(false);
+}
+
+// Every scene change goes through the loading scene.
+void loadLoadingScene() {
+  if (SceneManager::exists()) SceneManager::current().loadScene("Loading");
+}
+
+// Shows or hides a referenced object that may be missing.
+void setActive(const Ref<GameObject>& o, bool on) {
+  if (o) o->setActive(on);
+}
+
+// The UI image of an object (the dim screen, a bar's fill).
+UiImage* imageOf(GameObject* o) { return o ? o->getComponent<UiImage>() : nullptr; }
+
+// Shows the sprite at a resource path on an object's sprite renderer, or else on its UI image.
+void setSprite(GameObject* o, const char* path) {
+  if (!o) return;
+  if (auto* s = o->getComponent<SpriteRenderer>())
+    s->sprite = Resources::trySprite(path);
+  else if (auto* i = o->getComponent<UiImage>())
+    i->sprite = Resources::trySprite(path);
+}
+
+}  // namespace
+
+// Child k of SoundObj, or nullptr.
+GameObject* LevelController::soundChild(int k) const { return SoundObj ? SoundObj->child(size_t(k)) : nullptr; }
+
+// Plays child k of SoundObj through the sound service, without restarting it.
+void LevelController::sfx(int k) {
+  if (auto* ps = PlaySound::Instance()) ps->PlaySfx(soundChild(k), false);
+}
+
+// Stops child k of SoundObj.
+void LevelController::stopSfx(int k) {
+  if (GameObject* o = soundChild(k))
+    if (auto* src = o->getComponent<AudioSource>()) src->stop();
+}
+
+// Restores the unlocked makeup items, then reports the level start (levels 3, 5, 7, 9: 0.2 s later).
+void LevelController::start() {
+  if (panelRow(level_)) restoreUnlocks();
+  if (row().startAtOnce)
+    reportStart();
+  else
+    startRoutine("Start_Wait", Start_Wait());
+}
+
+// The delayed start report.
+Routine LevelController::Start_Wait() {
+  co_await wait(0.2);
+  reportStart();
+}
+
+// The analytics event "faceN_start".
+void LevelController::reportStart() {
+  std::string ev = "face" + std::to_string(level_) + "_start";
+  Trace::event("level_start", {{"level", level_}});
+  AnalyticsManager::LogEvent(ev, ev, "started");
+}
+
+// Items stored as unlocked (value 1 under the item's name) lose their lock and answer again.
+void LevelController::restoreUnlocks() {
+  auto restore = [](const std::vector<Ref<GameObject>>& items) {
+    for (auto& ref : items) {
+      GameObject* item = ref.get();
+      if (!item || Settings::get(item->name) != 1) continue;
+      if (GameObject* lock = item->child(1)) lock->setActive(false);
+      if (auto* b = item->getComponent<Button>()) b->interactable = true;
+    }
+  };
+  restore(Lipstick_P1);
+  restore(EyeShade_P1);
+}
+
+// Brings the loading overlay up; the caller takes it away again.
+void LevelController::Loading_fun() { startRoutine("Loading_Wait", Loading_Wait()); }
+
+// Overlay shown and fading in from 0.2 s, the title tween and the bar filling from 2.35 s.
+Routine LevelController::Loading_Wait() {
+  co_await wait(0.2);
+  if (GameObject* o = LoadingObj.get()) {
+    o->setActive(true);
+    if (auto* g = o->getComponent<CanvasGroup>()) fade(*g, 1, 2).ease(Ease::Linear);
+  }
+  co_await wait(2.15);
+  playTweens("Title_ID");
+  if (GameObject* bar = BarObj.get())
+    if (UiImage* fill = imageOf(bar->child(0))) tweenFill(*fill, 1, 3.5).ease(Ease::Linear);
+  co_await wait(3.5);
+}
+
+// The overlay comes up, the interstitial is asked for at 6 s, the overlay goes at 6.55 s and is
+// emptied at 6.56 s so the next break starts from an empty bar.
+Routine LevelController::AdvertBreak() {
+  Trace::event("advert_break", {{"phase", "begin"}});
+  Loading_fun();
+  co_await wait(6);
+  AdService::Instance().ShowInterstitial(4);
+  co_await wait(0.55);
+  setActive(LoadingObj, false);
+  co_await wait(0.01);
+  if (GameObject* bar = BarObj.get())
+    if (UiImage* fill = imageOf(bar->child(0))) tweenFill(*fill, 0, 0);
+  if (GameObject* o = LoadingObj.get())
+    if (auto* g = o->getComponent<CanvasGroup>()) fade(*g, 0, 0);
+  Trace::event("advert_break", {{"phase", "end"}});
+}
+
+// Starts the finale; bound to the end of the level's last module.
+void LevelController::ReadyChar_fun() { startRoutine("ReadyChar_Wait", ReadyChar_Wait()); }
+
+// Advert break, fade to black, the finished look, fade back, then the buttons (or the rate prompt).
+Routine LevelController::ReadyChar_Wait() {
+  co_await wait(0.1);
+  co_await AdvertBreak().named("AdvertBreak");
+  co_await wait(0.1);
+  co_await wait(0.2);
+  if (UiImage* dim = imageOf(DimScreen.get())) fade(*dim, 1, 1).ease(Ease::Linear);
+  co_await wait(1.05);
+  dressCharacter();
+  co_await wait(0.05);
+  playTweens("Face_id");
+  setActive(LV_Txt, false);
+  co_await wait(0.5);
+  if (UiImage* dim = imageOf(DimScreen.get())) fade(*dim, 0, 1).ease(Ease::Linear);
+  co_await wait(row().step9Wait);
+  finaleButtons();
+  std::string ev = "face" + std::to_string(level_) + "_end";
+  AnalyticsManager::LogEvent(ev, ev, "completed");
+  Trace::event("level_end", {{"level", level_}});
+}
+
+// Puts the finished look on while the screen is dark, all at once.
+void LevelController::dressCharacter() {
+  const LevelRow& r = row();
+  if (r.bg) setSprite(BG.get(), r.bg);
+  if (GameObject* face = FaceObj.get()) {
+    if (GameObject* body = face->child(size_t(r.bodyChild))) {
+      if (r.bodySprite) setSprite(body, r.bodySprite);
+      Tween::moveLocal(*body, {r.bodyPos, 0}, 0);
+      Tween::scale(*body, r.bodyScale, 0);
+    }
+    if (GameObject* layers = face->child(0)) {
+      if (r.lensSprite) setSprite(layers->child(3), r.lensSprite);
+      for (int k : r.layersOff)
+        if (GameObject* l = layers->child(size_t(k))) l->setActive(false);
+      for (int k : r.layersOn)
+        if (GameObject* l = layers->child(size_t(k))) l->setActive(true);
+    }
+    Tween::moveLocal(*face, {r.charPos, 0}, 0);
+    Tween::scale(*face, r.charScale, 0);
+  }
+  setActive(FrameObj, true);
+  if (GameObject* p = Runtime::current().find(r.particle)) {
+    p->setActive(true);
+    if (auto* ps = p->getComponent<ParticleSystem>()) ps->play();
+  }
+}
+
+// The finale's last step, as the level's table row says.
+void LevelController::finaleButtons() {
+  if (row().finaleEnd == FinaleEnd::RatePrompt && askRatePrompt()) return;
+  showNextAndReplay();
+}
+
+// The rate prompt lives in another module; it is reached by its registered type and operation so
+// that the frame does not depend on it.
+bool LevelController::askRatePrompt() {
+  Component* prompt = nullptr;
+  Runtime::current().forEachObject([&](GameObject& o) {
+    if (!prompt) prompt = o.getComponentByTypeName("Rateus");
+  }, false);
+  const Operation* op = prompt ? prompt->type().operation("ShowRateusPanel") : nullptr;
+  if (!op) {
+    Log::warn(std::string(row().controller) + ": " + (prompt ? "Rateus has no ShowRateusPanel" : "the scene has no Rateus") +
+              "; Next and Replay are shown at once");
+    return false;
+  }
+  try {
+    op->invoke(*prompt, json::array());
+  } catch (const std::exception& e) {
+    Log::error(std::string(row().controller) + ": Rateus.ShowRateusPanel failed: " + e.what() + "; Next and Replay are shown at once");
+    return false;
+  }
+  return true;
+}
+
+// Shows the two buttons that leave the level.
+void LevelController::showNextAndReplay() {
+  setActive(NextBtn, true);
+  setActive(ReplayBtn, true);
+}
+
+// Level 10 shows the buttons 0.3 s later; level 5 offers the operation and does nothing.
+void LevelController::BtnOn_Fun() {
+  if (row().btnOn == BtnOnKind::ButtonsLater) startRoutine("BtnOn_Wait", BtnOn_Wait());
+}
+
+// Next and Replay after 0.3 s.
+Routine LevelController::BtnOn_Wait() {
+  co_await wait(0.3);
+  showNextAndReplay();
+}
+
+// The three buttons' operations: a click sound, then the way out 0.26 s later.
+void LevelController::Home_fun() { startRoutine("Home_Wait", Home_Wait()); }
+void LevelController::Next_fun() { startRoutine("Next_Wait", Next_Wait()); }
+void LevelController::Reply_fun() { startRoutine("Replay_Wait", Replay_Wait()); }
+
+// Back to the main menu through the loading scene; progress stays as it is.
+Routine LevelController::Home_Wait() {
+  if (auto* ps = PlaySound::Instance()) ps->PlaySfx(Runtime::current().find("HomeBtn_Sound"), false);
+  co_await wait(0.26);
+  GameManager::Instance().SceneName = "MainMenu";
+  loadLoadingScene();
+}
+
+// Stores the next progress value and goes to the next level of the play order.
+Routine LevelController::Next_Wait() {
+  if (auto* ps = PlaySound::Instance()) ps->PlaySfx(Runtime::current().find("Next_Sound"), false);
+  co_await wait(0.26);
+  Settings::set(Keys::Lvl_Comp, row().nextLvlComp);
+  GameManager::Instance().SceneName = row().nextKey;
+  loadLoadingScene();
+}
+
+// The same level again; progress stays as it is.
+Routine LevelController::Replay_Wait() {
+  if (auto* ps = PlaySound::Instance()) ps->PlaySfx(Runtime::current().find("Reply_Sound"), false);
+  co_await wait(0.26);
+  GameManager::Instance().SceneName = row().replayKey;
+  loadLoadingScene();
+}
+
+// The panels' opening, bound to the start of their modules.
+void LevelController::EyeShade_Panel() { startRoutine("EyeShade_Panel_Wait", Panel_Wait(true)); }
+void LevelController::Lipstick_Panel() { startRoutine("Lipstick_Panel_Wait", Panel_Wait(false)); }
+
+// The sequencer slides the panel in at 0.72 s; Next comes up with its one listener at 1.24 s.
+Routine LevelController::Panel_Wait(bool eyeShade) {
+  co_await wait(0.72);
+  if (auto* s = sequencer()) s->CheckModule();
+  co_await wait(0.52);
+  if (GameObject* nb = nextBtn.get()) {
+    if (auto* b = nb->getComponent<Button>()) {
+      Ref<LevelController> self(this);
+      b->addListener([self, eyeShade] {
+        if (LevelController* c = self.get()) eyeShade ? c->EyeShadeNext() : c->LipstickNext();
+      });
+    }
+    nb->setActive(true);
+  }
+}
+
+// The panels' Next routines, named per level.
+void LevelController::EyeShadeNext() { startPanelClose(true); }
+void LevelController::LipstickNext() { startPanelClose(false); }
+
+// Starts a panel's closing under the routine name of the level's table.
+void LevelController::startPanelClose(bool eyeShade) {
+  std::optional<PanelRow> p = panelRow(level_);
+  if (!p) {
+    Log::error(std::string(row().controller) + " has no makeup panels to close");
+    return;
+  }
+  startRoutine(eyeShade ? p->eyeShadeNext : p->lipstickNext, PanelClose_Wait(eyeShade));
+}
+
+// Nothing: a panel module moves on through its Next button, never by itself.
+void LevelController::PanelModuleEnd() { Log::debug(std::string(row().controller) + ": panel module done; its Next button moves on"); }
+
+// Next can be pressed once; the tool and the panel leave, an advert break where the level has one,
+// then the next module.
+Routine LevelController::PanelClose_Wait(bool eyeShade) {
+  const PanelRow p = panelRow(level_).value();
+  sfx(p.soundChild);
+  if (GameObject* nb = nextBtn.get()) {
+    if (auto* b = nb->getComponent<Button>()) b->removeAllListeners();
+    nb->setActive(false);
+  }
+  MakeoverSelection::Val_Reset = 0;
+  co_await wait(0.15);
+  GameObject* tool = (eyeShade ? Tool2_MU : Tool4_MU).get();
+  GameObject* toolEnd = (eyeShade ? Tool2_MU_EndPos : Tool4_MU_EndPos).get();
+  GameObject* panel = (eyeShade ? Panel_EyeShade : Panel_Lipstick).get();
+  if (tool && toolEnd) Tween::moveLocal(*tool, toolEnd->transform().localPosition, 0.4).ease(Ease::Linear);
+  if (panel && PanelSceneEndPos) Tween::moveLocal(*panel, PanelSceneEndPos->transform().localPosition, 0.4).ease(Ease::Linear);
+  co_await wait(0.4);
+  if (eyeShade ? p.eyeShadeBreak : p.lipstickBreak) {
+    co_await wait(0.1);
+    co_await AdvertBreak().named("AdvertBreak");
+    co_await wait(0.1);
+  }
+  nextModule();
+}
+
+// Remembers the pressed lock and asks for a video; the reward unlocks the lock pressed last.
+void LevelController::ShowRewardedVideo() {
+  EventSystem* es = EventSystem::current();
+  obj = Ref<GameObject>(es ? es->currentSelected() : nullptr);
+  Ref<LevelController> self(this);
+  AdService::Instance().ShowRewardedVideo(0, [self] {
+    if (LevelController* c = self.get()) c->CompleteMethod();
+  });
+}
+
+// The reward: the remembered lock's item is unlocked for good.
+void LevelController::CompleteMethod() {
+  GameObject* lock = obj.get();
+  if (!lock) return;
+  if (GameObject* item = lock->parent()) {
+    Settings::set(item->name, 1);
+    if (auto* b = item->getComponent<Button>()) b->interactable = true;
+  }
+  lock->setActive(false);
+}
+

@@ -1,0 +1,97 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+#include "levels/framework/level_tables.h"
+
+// What every level controller (ModulesManage, Face2_Treatment ... Face10_Treatment) does around its
+// modules: the level-start report, the loading overlay and the advert break that module routines
+// await, the finale, Home / Next / Replay, and in six levels the makeup panels with rewarded
+// unlocks. The per-level values come from the level tables; a controller only says its number.
+//
+// Scene binding of a makeup-panel module (MakeOver with haveSelection): startFunction calls
+// EyeShade_Panel or Lipstick_Panel, and the module must not advance on its own when its card is
+// done, because the panel's Next routine advances. So haveEndFunction is true and endFunction calls
+// PanelModuleEnd, which does nothing. An empty endFunction with haveEndFunction false would make the
+// sequencer call NextModule itself, and the Next press would then skip the module after the panel.
+class LevelController : public engine::Component {
+ public:
+  explicit LevelController(int level) : level_(level) {}
+
+  // Frame references (scene data).
+  engine::Ref<engine::GameObject> FaceObj;  // "Face" in levels 5 and 9
+  engine::Ref<engine::GameObject> BG, DimScreen, FrameObj, LV_Txt, LoadingObj, BarObj;
+  engine::Ref<engine::GameObject> NextBtn;  // "NextBtnObj" in levels 1, 4, 6, 8
+  engine::Ref<engine::GameObject> ReplayBtn, SoundObj;
+  // Makeup panels (levels 1, 2, 4, 6, 8, 10).
+  engine::Ref<engine::GameObject> Panel_EyeShade, Panel_Lipstick;
+  std::vector<engine::Ref<engine::GameObject>> EyeShade_P1, Lipstick_P1;
+  engine::Ref<engine::GameObject> nextBtn;
+  engine::Ref<engine::GameObject> Tool2_MU, Tool2_MU_EndPos, Tool4_MU, Tool4_MU_EndPos, PanelSceneEndPos;
+  engine::Ref<engine::GameObject> obj;  // the lock pressed last
+
+  int level() const { return level_; }
+  const LevelRow& row() const { return levelRow(level_); }
+
+  // Operations the scene binds.
+  void Loading_fun();
+  void ReadyChar_fun();
+  void Home_fun();
+  void Next_fun();
+  void Reply_fun();
+  // Level 10: Next and Replay 0.3 s later (the rate prompt's way back); level 5: nothing.
+  void BtnOn_Fun();
+  void EyeShade_Panel();
+  void Lipstick_Panel();
+  void EyeShadeNext();  // the eye-shadow panel's Next routine (named per level)
+  void LipstickNext();
+  // The end callback of a panel module: nothing, since the panel's Next routine moves on.
+  void PanelModuleEnd();
+  void ShowRewardedVideo();
+  void CompleteMethod();
+
+  // Timed sequences.
+  engine::Routine Start_Wait();
+  engine::Routine Loading_Wait();
+  // The mid-level interstitial: overlay up, advert at 6 s, overlay away at 6.55 s, reset at 6.56 s.
+  engine::Routine AdvertBreak();
+  engine::Routine ReadyChar_Wait();
+  engine::Routine Home_Wait();
+  engine::Routine Next_Wait();
+  engine::Routine Replay_Wait();
+  engine::Routine BtnOn_Wait();
+  engine::Routine Panel_Wait(bool eyeShade);
+  engine::Routine PanelClose_Wait(bool eyeShade);
+
+  // "sfx k": child k of SoundObj through the sound service; stop sfx k.
+  void sfx(int k);
+  void stopSfx(int k);
+  engine::GameObject* soundChild(int k) const;
+
+  void start() override;
+
+ protected:
+  void showNextAndReplay();
+  void restoreUnlocks();
+  void reportStart();
+
+ private:
+  // The finale's last step: Next and Replay, or the rate prompt first.
+  void finaleButtons();
+  // Asks the scene's rate prompt to show itself; false when the scene has none to ask.
+  bool askRatePrompt();
+  void dressCharacter();
+  void startPanelClose(bool eyeShade);
+
+  int level_;
+};
+
+// Describes the frame and panel fields under each level's names, and the frame's operations.
+template <class T>
+void describeLevelFrame(engine::TypeBuilder<T>& b, int level);
+
+#include "levels/framework/level_controller_describe.h"

@@ -1,0 +1,87 @@
+#pragma once
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+#include "levels/framework/level_controller.h"
+
+class PimplePinch;
+
+// Level 4, the injured eye: the choreography of its fifteen modules. The sequencer calls these
+// routines through the scene's callback lists; each plays its timed sequence and hands control
+// back to the sequencer (CheckZoomIn, NextModule) or to the pimple step (StartAnimationComplete,
+// AnimateIt and NextPinch). The level frame and the makeup panels come from LevelController.
+class Face4_Treatment : public LevelController {
+ public:
+  Face4_Treatment() : LevelController(4) {}
+
+  engine::Ref<engine::GameObject> Tool1, Tool2, Tool4, Tool5, Tool6, Tool7, Tool1_Spa;
+  engine::Ref<engine::GameObject> EyeInjury_Obj, BandageObj, MedicineDrp_Obj, AllergyObj;
+  engine::Ref<engine::GameObject> SpaModule8, RedSpots, SpaTool_3, Face, Tool5_MU;
+  engine::Ref<engine::GameObject> Tool1_TScenePos, Tool1_ScenePos, Tool3Spa_ScenePos, Tool2_MU_ScenePos, Tool5_MU_ScenePos;
+
+  // Module start and end routines.
+  void Module1Start_fun();
+  void Tool3End_Fun();
+  void Module6EndFun();
+  void Tool7End_Fun();
+  void Module8Start_fun();
+  void Module9Start_fun();
+  void Module10Start_fun();
+  void Module11Start_fun();
+  void Module11EndFun();
+  void Module13EndFun();
+  void Module15Start_Fun();
+  // Tool start animations.
+  void Tool1_StartAnim_fun();
+  void Tool2_StartAnim_fun();
+  void Tool4_StartAnim_fun();
+  void Tool6_StartAnim_fun();
+  void MU_Tool2_StartAnim();
+  // Pinch animations: what each tool does at its target.
+  void Tool1Animation();
+  void Tool2Animatin();
+  void Tool4Animatin();
+  void Tool5Animation();
+  void Tool6Animation();
+  void Tool7Animation();
+
+  engine::Routine Module1Start_Wait();
+  engine::Routine Tool3End_Wait();
+  engine::Routine Module6EndFun_Wait();
+  engine::Routine Tool7End_Wait();
+  engine::Routine Module8Start_Wait();
+  engine::Routine Module9Start_Wait();
+  engine::Routine Module10Start_Wait();
+  engine::Routine Module11Start_Wait();
+  engine::Routine Module11EndFun_Wait();
+  engine::Routine Module13EndFun_Wait();
+  engine::Routine Module15Start_Wait();
+  engine::Routine Tool1_StartAnim_Wait();
+  engine::Routine Tool2_StartAnim_Wait();
+  engine::Routine Tool4_StartAnim_Wait();
+  engine::Routine Tool6_StartAnim_Wait();
+  engine::Routine MU_Tool2_StartAnim_Wait();
+  engine::Routine Tool1Anim_Wait();
+  engine::Routine Tool2Anim_Wait();
+  engine::Routine Tool4Anim_Wait();
+  engine::Routine Tool5Anim_Wait();
+  engine::Routine Tool6Anim_Wait();
+  engine::Routine Tool7Anim_Wait();
+
+ private:
+  // The target being treated (the current pimple), read anew wherever it is used.
+  static PimplePinch* pimple();
+  static std::string targetName();
+  // Starts the pimple's frames for its current step as a routine of this level, then its check.
+  void finishPinchStep();
+  // Switches on the MakeupTool of the current card's first input object, when there is a card.
+  static void enableCurrentTool();
+  static void startAnimationComplete();
+  static void checkZoomIn();
+  static void nextModule();
+};
+
+// Registers Face4_Treatment under its name with the level frame's fields and operations.
+void registerLevel04Types();

@@ -1,0 +1,88 @@
+// Random pointer input in every scene (seeded, so a failure can be replayed): presses, drags,
+// releases, positions off screen and rapid double presses. Nothing may crash or corrupt state, and
+// afterwards the bot must still finish the level. BLOOM_SOAK_EVENTS makes the soak longer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "app/game_app.h"
+#include "engine/core/runtime.h"
+#include "engine/core/trace.h"
+#include "engine/input/event_system.h"
+#include "engine/render/screen.h"
+#include "engine/scene/scene_manager.h"
+#include "tools/autoplay/autoplay.h"
+
+namespace {
+
+int eventsPerScene() {
+  const char* e = std::getenv("BLOOM_SOAK_EVENTS");
+  return e ? std::max(100, std::atoi(e)) : 3000;
+}
+
+std::vector<std::string> soakScenes() {
+  std::vector<std::string> out;
+  const char* build = std::getenv("BLOOM_BUILD_DIR");
+  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "scenes";
+  for (const char* s : {"Splash", "MainMenu", "Loading", "Prototype", "Face4_Treatment"})
+    if (std::filesystem::exists(dir / (std::string(s) + ".json"))) out.push_back(s);
+  return out;
+}
+
+class Soak : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Soak, RandomInputThenTheBotStillFinishes) {
+  const std::string scene = GetParam();
+  auto data = std::filesystem::temp_directory_path() / ("bloom_soak_" + scene + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  bloom::Options o;
+  o.headless = true;
+  o.autoplay = true;
+  o.scene = scene;
+  o.dataDir = data.string();
+  const char* build = std::getenv("BLOOM_BUILD_DIR");
+  o.root = build ? build : ".";
+  engine::Trace::startRecording();
+  bloom::GameHost host(o);
+  ASSERT_EQ(host.setUp(), 0);
+  host.bot()->setEnabled(false);
+
+  std::mt19937 rng(std::hash<std::string>{}(scene));
+  engine::Vec2 screen = engine::Screen::size();
+  std::uniform_real_distribution<float> x(-200, screen.x + 200), y(-200, screen.y + 200);
+  auto& es = host.input();
+  int events = eventsPerScene();
+  for (int i = 0; i < events; ++i) {
+    engine::Vec2 p{x(rng), y(rng)};
+    switch (rng() % 8) {
+      case 0: es.down(p); break;
+      case 1: es.up(p); break;
+      case 2: es.down(p); es.up(p); es.down(p); es.up(p); break;  // a rapid double press
+      case 3: es.down(p, 2); break;                              // a second finger
+      default: es.move(p); break;
+    }
+    if (i % 3 == 0) host.step();
+  }
+  es.up({0, 0});
+  for (int i = 0; i < 5; ++i) host.step();
+
+  // A level must still be playable to its end by the bot.
+  std::string now = host.scenes().activeSceneName();
+  if (now.rfind("Face", 0) == 0) {
+    host.bot()->setEnabled(true);
+    double until = host.runtime().time().time + 900;
+    while (engine::Trace::recorded("level_end").empty() && host.runtime().time().time < until && !host.bot()->failed()) host.step();
+    EXPECT_FALSE(host.bot()->failed()) << host.bot()->failure();
+    EXPECT_FALSE(engine::Trace::recorded("level_end").empty()) << "the bot did not finish " << now << " after the soak";
+  }
+  engine::Trace::stopRecording();
+  std::filesystem::remove_all(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Soak, ::testing::ValuesIn(soakScenes()),
+                         [](const auto& info) { return info.param; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Soak);
+
+}  // namespace

@@ -1,0 +1,407 @@
+// Level 2's routines on the level's own scene, its module list swapped for quiet modules so that
+// each routine can be started alone and its hand-back timed on game time. A quiet module is a
+// scratch-card step whose start list does nothing: a CheckZoomIn shows as its card 0.6 s later, a
+// NextModule as the next module's begin.
+#include <cmath>
+
+#include "engine/fx/animation.h"
+#include "engine/fx/particle_system.h"
+#include "engine/render/ui_image.h"
+#include "engine/tween/ease.h"
+#include "tests/levels/level02/level02_test_support.h"
+
+namespace level02test {
+namespace {
+
+constexpr double kEps = 1e-6;
+
+class RoutinesTest : public LevelRuntime {
+ protected:
+  void SetUp() override {
+    LevelRuntime::SetUp();
+    ASSERT_TRUE(loadQuiet());
+  }
+
+  // The level scene with eight quiet modules, settled.
+  bool loadQuiet(const std::function<void(json&)>& more = {}) {
+    bool ok = loadEdited([&](json& doc) {
+      json quiet = json::array();
+      for (int i = 0; i < 8; ++i)
+        quiet.push_back({{"moduleType", "MakeOver"}, {"haveStartFunction", true},
+                         {"startFunction", {{{"target", "#/Character:Animation"}, {"call", "Stop"}}}},
+                         {"data", {{{"sprite", "Obj/Ch2_Cream"}}}}, {"mode", "Restore"}, {"tool", {"#/CottonPad"}},
+                         {"toolSize", {1, 1}}, {"pos", "#/Character/FaceLayers/Pos_Cream"}});
+      for (auto& o : doc["objects"])
+        if (o.value("name", "") == "Modules") o["components"][0]["makeUpModules"] = quiet;
+      if (more) more(doc);
+    });
+    if (!ok) return false;
+    runFor(0.5);
+    mc = ModulesControl::instance.get();
+    return mc != nullptr;
+  }
+
+  void call(const std::string& op) {
+    const Operation* o = level().type().operation(op);
+    ASSERT_NE(o, nullptr) << op;
+    o->invoke(level(), json::array());
+  }
+  void makeCurrent(std::string_view name) { PimplePinch::pinched = Ref<PimplePinch>(&pimple(name)); }
+  // A card whose first input object is `toolPath`, as the sequencer leaves it after a module.
+  void cardWithTool(std::string_view toolPath) {
+    auto& card = comp<ScratchCardManager>("CardTemplate");
+    card.inputObjects = {Ref<GameObject>(&at(toolPath))};
+    ModulesControl::manager = Ref<ScratchCardManager>(&card);
+  }
+
+  // Checks `happened` is false just before `t` after now and true just after it.
+  void expectAt(double t, const std::function<bool()>& happened, const std::string& what) {
+    double t0 = now();
+    bool before = true, after = false;
+    probe(t0 + t - kEps, [&] { before = happened(); });
+    probe(t0 + t + kEps, [&] { after = happened(); });
+    runFor(t + 0.05);
+    EXPECT_FALSE(before) << what << " before " << t << " s";
+    EXPECT_TRUE(after) << what << " not yet at " << t << " s";
+  }
+
+  ModulesControl* mc = nullptr;
+};
+
+// What a routine hands back, and when, after it is called.
+enum class Back { ZoomIn, NextModule, ToolOn, Pinched };
+struct HandBack {
+  const char* op;
+  double at;
+  Back back;
+  const char* pimple;  // the current pimple, for the pimple step's tool opening and the pinches
+  int step;            // that pimple's pinch step
+  const char* tool;    // the tool switched on, for the openings
+};
+
+const HandBack kHandBacks[] = {
+    {"Module1StartFunction", 0.1 + 0.5, Back::ZoomIn, nullptr, -1, nullptr},
+    {"Module1EndFun", 0.1 + 6.56 + 0.75, Back::NextModule, nullptr, -1, nullptr},
+    {"Module3Start_fun", 0.1 + 6.56 + 0.1, Back::ZoomIn, nullptr, -1, nullptr},
+    {"Module5StartFunction", 0.25, Back::ZoomIn, nullptr, -1, nullptr},
+    {"Module5EndFun", 0.1 + 6.56 + 0.1, Back::NextModule, nullptr, -1, nullptr},
+    {"Module7StartFunction", 0.25, Back::ZoomIn, nullptr, -1, nullptr},
+    {"Module8StartFunction", 0.25, Back::ZoomIn, nullptr, -1, nullptr},
+    {"Module9Start_fun", 0.6 + 6.56 + 0.1, Back::ZoomIn, nullptr, -1, nullptr},
+    {"Module9EndFun", 0.75, Back::NextModule, nullptr, -1, nullptr},
+    {"Module11Start_Fun", 0.45 + 1.48 + 0.05 + 0.03, Back::ZoomIn, nullptr, -1, nullptr},
+    {"Module11EndFun", 0.1 + 6.56 + 0.1 + 0.75, Back::NextModule, nullptr, -1, nullptr},
+    {"Module13Start_Fun", 0.45 + 2.9 + 0.03, Back::ZoomIn, nullptr, -1, nullptr},
+    {"ModuleEndPimple", 0.1 + 0.3, Back::NextModule, nullptr, -1, nullptr},
+    {"SpaM4_Animfun", 0.1 + 3.0 + 0.37, Back::ToolOn, nullptr, -1, "SpaTool_4"},
+    {"SpaM6_Animfun", 0.1 + 1.45 + 0.35, Back::ToolOn, nullptr, -1, "SpaTool_6"},
+    {"MU_Tool2_StartAnim", 0.4 + 2.6 + 0.12, Back::ToolOn, nullptr, -1, "EyeShadowKit/Tool2_MU"},
+    {"M1_Tool4_Anim", 0.2 + 1.55, Back::ToolOn, "Pimple_1", 3, "Tool4_M1"},
+    {"Tool1Animtion", 0.1 + 0.15 + 0.05 + 0.1 + 0.4 + 0.12 + 0.1 + 0.15, Back::Pinched, "Pimple_1", 0, nullptr},
+    {"Tool2Animtion", 0.7 + 0.2 + 0.15 * 3 + 0.3 + 0.25, Back::Pinched, "Pimple_2", 1, nullptr},
+    {"Tool3Animation", 0.6 + 1.4 + 0.1, Back::Pinched, "Pimple_3", 2, nullptr},
+    {"Tool4Animation", 0.23 + 0.61 + 0.5 + 0.65 + 0.4, Back::Pinched, "Pimple_1", 3, nullptr},
+    {"M4Tool2Anim", 0.23 + 0.61 + 0.5 + 0.65 + 0.4, Back::Pinched, "Pimple_5", 1, nullptr},
+    {"M4Tool1Anim", 0.1 + 0.4 + 0.4 + 0.25 + 0.3 + 0.2 + 0.12 * 4 + 0.2 + 0.8 + 0.35, Back::Pinched, "Pimple_4", 0, nullptr},
+};
+
+// Start routines ask for the zoom-in exactly once, end routines for the next module exactly once,
+// and the tools' openings and the pinches never call into the sequencer; each at its table's time.
+TEST_F(RoutinesTest, EachRoutineHandsBackOnceWhenItsStepsHaveRun) {
+  for (const HandBack& h : kHandBacks) {
+    SCOPED_TRACE(h.op);
+    std::function<bool()> handedBack;
+    switch (h.back) {
+      case Back::ZoomIn: {
+        size_t cards = Trace::recorded("card_ready").size();
+        // The zoom-in of a module that does not zoom begins its card at once, 0.6 s before it is made.
+        handedBack = [this, cards] { return mc->runningRoutines() > 0 || Trace::recorded("card_ready").size() > cards; };
+        break;
+      }
+      case Back::NextModule: {
+        int from = mc->scratchNum;
+        handedBack = [this, from] { return mc->scratchNum == from + 1; };
+        break;
+      }
+      case Back::ToolOn: {
+        if (h.pimple) {
+          pimple(h.pimple).count = h.step;
+          makeCurrent(h.pimple);
+        }
+        if (!h.pimple) cardWithTool(h.tool);
+        auto* tool = at(h.tool).getComponent<MakeupTool>();
+        tool->setEnabled(false);
+        handedBack = [tool] { return tool->enabled(); };
+        break;
+      }
+      case Back::Pinched: {
+        pimple(h.pimple).count = h.step;
+        makeCurrent(h.pimple);
+        PimplePinch* p = &pimple(h.pimple);
+        handedBack = [p] { return p->runningRoutines() > 0; };
+        break;
+      }
+    }
+    size_t cardsBefore = Trace::recorded("card_ready").size(), beginsBefore = Trace::recorded("module_begin").size();
+    call(h.op);
+    expectAt(h.at, handedBack, h.op);
+    runFor(12);  // its tweens, advert break and later steps run out before the next routine
+    size_t zooms = Trace::recorded("card_ready").size() - cardsBefore, nexts = Trace::recorded("module_begin").size() - beginsBefore;
+    EXPECT_EQ(zooms, h.back == Back::ZoomIn ? 1u : 0u);
+    EXPECT_EQ(nexts, h.back == Back::NextModule ? 1u : 0u);
+  }
+  EXPECT_TRUE(Trace::recorded("error").empty()) << Trace::recorded("error")[0].dump();
+}
+
+// What the spa modules' start routines change on the face, and when.
+TEST_F(RoutinesTest, SpaModuleStartsChangeTheFaceWhileTheSequencerZooms) {
+  GameObject& spa4 = *level().SpaModule4;
+  GameObject& spa6 = *level().SpaModule6;
+  GameObject& spot = *level().RedSpot;
+  auto& drops = comp<ParticleSystem>("ShowerTool/Drops");
+  auto* spotSprite = spot.getComponent<SpriteRenderer>();
+
+  call("Module5StartFunction");
+  double t0 = now();
+  bool spa4Before = false, dropsBefore = true;
+  probe(t0 + 1.3 - kEps, [&] { spa4Before = spa4.activeSelf(); });
+  probe(t0 + 1.53 - kEps, [&] { dropsBefore = drops.isPlaying(); });
+  runFor(1.6);
+  EXPECT_TRUE(spa4Before);
+  EXPECT_FALSE(spa4.activeSelf());
+  EXPECT_FALSE(dropsBefore);
+  EXPECT_TRUE(drops.isPlaying());
+
+  call("Module7StartFunction");
+  t0 = now();
+  std::string spriteBefore;
+  probe(t0 + 1.3 - kEps, [&] { spriteBefore = spotSprite->sprite->name(); });
+  runFor(1.4);
+  EXPECT_EQ(spriteBefore, "Ch2_RedSpots");
+  EXPECT_EQ(spotSprite->sprite->path(), "Obj/RedSpot_Black");
+  EXPECT_FALSE(spa6.activeSelf());
+
+  call("Module8StartFunction");
+  expectAt(1.25, [&] { return !spot.activeSelf(); }, "red spots off");
+}
+
+// The pinch step is finished with the pimple's count as it is then: its frames are that step's,
+// and the count moves on only after NextPinch. The cream steps start the frames 0.4 s before it.
+TEST_F(RoutinesTest, PinchAnimationsStartTheFramesOfTheCurrentStepBeforeNextPinchAdvances) {
+  struct Case {
+    const char* op;
+    const char* pimple;
+    int step;
+    double animateAt, nextPinchAt;
+  };
+  const double cream = 0.23 + 0.61 + 0.5 + 0.65;
+  const Case cases[] = {
+      {"Tool1Animtion", "Pimple_1", 0, 1.17, 1.17},
+      {"Tool2Animtion", "Pimple_2", 1, 1.9, 1.9},
+      {"Tool3Animation", "Pimple_3", 2, 2.1, 2.1},
+      {"Tool4Animation", "Pimple_1", 3, cream, cream + 0.4},
+      {"M4Tool2Anim", "Pimple_6", 1, cream, cream + 0.4},
+      {"M4Tool1Anim", "Pimple_5", 0, 3.48, 3.48},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op);
+    ASSERT_TRUE(loadQuiet());
+    PimplePinch& p = pimple(c.pimple);
+    p.count = c.step;
+    // This pimple is the module's only one here, so the pinch completes its step.
+    p.phase.assign(p.pinchAnimation.size(), false);
+    for (int k = 0; k <= c.step; ++k) p.phase[size_t(k)] = true;
+    makeCurrent(c.pimple);
+    GameObject& overlay = *p.childBase;
+    const std::string frame0 = p.pinchAnimation[size_t(c.step)].sprites.at(0)->path();
+    double t0 = now();
+    struct Seen {
+      bool overlayOn = false;
+      std::string sprite;
+      int count = -1;
+      bool checking = false;
+    } beforeAnimate, afterAnimate, beforeNext, afterNext;
+    auto look = [&](Seen& s) {
+      auto* r = overlay.getComponent<SpriteRenderer>();
+      s = {overlay.activeSelf(), r && r->sprite ? r->sprite->path() : "", p.count, p.runningRoutines() > 0};
+    };
+    probe(t0 + c.animateAt - kEps, [&] { look(beforeAnimate); });
+    probe(t0 + c.animateAt + kEps, [&] { look(afterAnimate); });
+    probe(t0 + c.nextPinchAt - kEps, [&] { look(beforeNext); });
+    probe(t0 + c.nextPinchAt + kEps, [&] { look(afterNext); });
+    call(c.op);
+    runFor(c.nextPinchAt + 1.0);
+
+    EXPECT_FALSE(beforeAnimate.overlayOn);
+    EXPECT_TRUE(afterAnimate.overlayOn);
+    EXPECT_EQ(afterAnimate.sprite, frame0);
+    EXPECT_EQ(afterAnimate.count, c.step);
+    EXPECT_FALSE(beforeNext.checking);
+    EXPECT_TRUE(afterNext.checking);
+    EXPECT_EQ(afterNext.count, c.step);
+    // The check that NextPinch starts moves every pimple of the step on, after the tool's return.
+    EXPECT_EQ(p.count, c.step + 1);
+  }
+}
+
+// The clip names come from the pimple object's name when the pinch plays: a renamed pimple plays
+// the clips of its new name.
+TEST_F(RoutinesTest, ClipNamesFollowThePimplesNameAtThePinch) {
+  struct Case {
+    const char* op;
+    const char* pimple;
+    const char* renameTo;
+    const char* animated;  // the object whose clip animation plays
+    const char* clip;
+  };
+  const Case cases[] = {
+      {"Tool2Animtion", "Pimple_1", nullptr, "CottonBuds", "Pimple_1_BudAnim"},
+      {"Tool2Animtion", "Pimple_1", "Pimple_3", "CottonBuds", "Pimple_3_BudAnim"},
+      {"Tool3Animation", "Pimple_2", nullptr, "PipetteSet", "Tube_Pimple_2"},
+      {"Tool3Animation", "Pimple_2", "Pimple_1", "PipetteSet", "Tube_Pimple_1"},
+      {"M4Tool1Anim", "Pimple_6", nullptr, "Tool5_Anim", "Pimple_6_Anim"},
+      {"M4Tool1Anim", "Pimple_6", "Pimple_4", "Tool5_Anim", "Pimple_4_Anim"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " on " + c.pimple + (c.renameTo ? std::string(" renamed ") + c.renameTo : ""));
+    ASSERT_TRUE(loadQuiet());
+    PimplePinch& p = pimple(c.pimple);
+    p.count = std::string(c.op) == "Tool2Animtion" ? 1 : std::string(c.op) == "Tool3Animation" ? 2 : 0;
+    makeCurrent(c.pimple);
+    if (c.renameTo) p.gameObject().name = c.renameTo;
+    auto& animation = comp<Animation>(c.animated);
+    call(c.op);
+    // The Tube clip starts at once; the pad's clip 1.15 s into the extractor's pinch.
+    runFor(std::string(c.op) == "M4Tool1Anim" ? 1.2 : 0.05);
+    EXPECT_TRUE(animation.enabled());
+    EXPECT_TRUE(animation.isPlaying(c.clip)) << "current clip " << animation.clip;
+  }
+  EXPECT_TRUE(Trace::recorded("error").empty());
+
+  // A name with no clip of its own plays nothing; the error says which clip was missing.
+  ASSERT_TRUE(loadQuiet());
+  PimplePinch& p = pimple("Pimple_2");
+  p.count = 1;
+  makeCurrent("Pimple_2");
+  p.gameObject().name = "Pimple_9";
+  LogCapture log;
+  call("Tool2Animtion");
+  runFor(0.05);
+  EXPECT_FALSE(comp<Animation>("CottonBuds").isPlaying());
+  EXPECT_TRUE(log.contains("Pimple_9_BudAnim"));
+}
+
+// Module 1 brings Tool1 in with the tweening package's default ease; the makeup tools' moves are
+// Linear. Sampled halfway, the two differ.
+TEST_F(RoutinesTest, Tool1ComesInWithTheDefaultEaseAndTheMakeupToolsLinearly) {
+  struct Case {
+    const char* op;
+    const char* object;
+    const char* marker;
+    double delay, duration;
+    Ease ease;
+  };
+  const Case cases[] = {
+      {"Module1StartFunction", "Tool1", "Markers/Tool1StartPos", 0.1, 0.5, kDefaultEase},
+      {"Module11Start_Fun", "Tool3_MU", "Markers/Tool3_MU_ScenePos", 0, 0.4, Ease::Linear},
+      {"Module13Start_Fun", "Tool5_MU", "Markers/Tool5_MU_ScenePos", 0, 0.4, Ease::Linear},
+      {"MU_Tool2_StartAnim", "EyeShadowKit/Tool2_MU", "EyeShadowKit/Tool2_MU_ScenePos", 0, 0.4, Ease::Linear},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op);
+    ASSERT_TRUE(loadQuiet());
+    GameObject& o = at(c.object);
+    Vec3 goal = at(c.marker).transform().localPosition;
+    // Start away from the marker so the move is visible.
+    o.transform().localPosition = goal + Vec3{2, -1, 0};
+    Vec3 from = o.transform().localPosition;
+    double t0 = now();
+    Vec3 half, end;
+    probe(t0 + c.delay + c.duration / 2, [&] { half = o.transform().localPosition; });
+    probe(t0 + c.delay + c.duration + kEps, [&] { end = o.transform().localPosition; });
+    call(c.op);
+    runFor(c.delay + c.duration + 0.05);
+    double e = applyEase(c.ease, 0.5);
+    EXPECT_NEAR(half.x, from.x + (goal.x - from.x) * e, 1e-4);
+    EXPECT_NEAR(half.y, from.y + (goal.y - from.y) * e, 1e-4);
+    EXPECT_NEAR(end.x, goal.x, 1e-5);
+    EXPECT_NEAR(end.y, goal.y, 1e-5);
+  }
+  EXPECT_NE(applyEase(kDefaultEase, 0.5), 0.5);
+}
+
+// "Enable the current tool" in a start routine acts on the current card's first input object: with
+// no card it switches nothing on; with a card left by an earlier module it switches that card's tool.
+TEST_F(RoutinesTest, EnablingTheCurrentToolWithoutACardDoesNothing) {
+  for (const char* op : {"Module11Start_Fun", "Module13Start_Fun"}) {
+    SCOPED_TRACE(op);
+    ASSERT_TRUE(loadQuiet([](json& doc) {
+      // No module makes a card: the start list of the first quiet module is all there is.
+      for (auto& o : doc["objects"])
+        if (o.value("name", "") == "Modules") o["components"][0]["makeUpModules"] = json::array();
+    }));
+    ModulesControl::manager.reset();
+    std::vector<MakeupTool*> tools = rt.findObjectsOfType<MakeupTool>();
+    for (MakeupTool* t : tools) t->setEnabled(false);
+    call(op);
+    runFor(4);
+    for (MakeupTool* t : tools) EXPECT_FALSE(t->enabled()) << t->gameObject().path();
+    EXPECT_TRUE(Trace::recorded("error").empty());
+  }
+  for (const char* op : {"Module11Start_Fun", "Module13Start_Fun"}) {
+    SCOPED_TRACE(std::string(op) + " after the lipstick's card");
+    ASSERT_TRUE(loadQuiet());
+    cardWithTool("Tool4_MU");
+    auto& lipstick = comp<MakeupTool>("Tool4_MU");
+    lipstick.setEnabled(false);
+    double on = std::string(op) == "Module11Start_Fun" ? 0.45 + 1.48 + 0.05 : 0.45 + 2.9;
+    call(op);
+    expectAt(on, [&] { return lipstick.enabled(); }, "the card's tool on");
+  }
+}
+
+// Module 11's wand leaves the tube: after the clip it is the tool's own child, where it was.
+TEST_F(RoutinesTest, TheMascaraWandMovesOntoTheToolKeepingItsPlace) {
+  GameObject& tool = *level().Tool3_MU;
+  GameObject* wand = tool.child(0)->child(0);
+  ASSERT_NE(wand, nullptr);
+  Vec2 before{}, after{};
+  double t0 = now();
+  probe(t0 + 0.45 + 1.48 - kEps, [&] { before = wand->transform().position().xy(); });
+  probe(t0 + 0.45 + 1.48 + kEps, [&] { after = wand->transform().position().xy(); });
+  call("Module11Start_Fun");
+  runFor(2.2);
+  EXPECT_EQ(wand->parent(), &tool);
+  EXPECT_NEAR(after.x, before.x, 1e-4);
+  EXPECT_NEAR(after.y, before.y, 1e-4);
+  // Its brush end is the tool's own point, where the card is painted.
+  EXPECT_NEAR(wand->transform().localPosition.x, 0, 0.02);
+  EXPECT_NEAR(wand->transform().localPosition.y, 0, 0.02);
+}
+
+// The extractor's pinch hands the plug to the pad, the pad carries it off and drops it into
+// "ChildObj"; the pad itself keeps no child, so the next pimple's plug is again its child 0.
+TEST_F(RoutinesTest, TheBlackheadPlugGoesThroughThePadIntoChildObj) {
+  GameObject& pad = *level().Tool5_Anim;
+  GameObject& bin = at("ChildObj");
+  for (const char* n : {"Pimple_4", "Pimple_5"}) {
+    SCOPED_TRACE(n);
+    PimplePinch& p = pimple(n);
+    GameObject* plug = p.gameObject().child(0);
+    ASSERT_EQ(plug->name, "Plug");
+    makeCurrent(n);
+    double t0 = now();
+    GameObject* onPadAt13 = nullptr;
+    probe(t0 + 3.13 + kEps, [&] { onPadAt13 = pad.child(0); });
+    call("M4Tool1Anim");
+    runFor(3.6);
+    EXPECT_EQ(onPadAt13, plug);
+    EXPECT_EQ(plug->parent(), &bin);
+    EXPECT_EQ(pad.childCount(), 0u);
+    EXPECT_FALSE(pad.getComponent<SpriteRenderer>()->enabled());
+    EXPECT_EQ(p.gameObject().child(0)->name, "Top");
+  }
+}
+
+}  // namespace
+}  // namespace level02test

@@ -1,0 +1,96 @@
+// Plays level 4 from a fresh start to its Next button with the pointer, the way a finger does: it
+// picks colours on the panels, rubs each tool over its card and carries each pinch tool onto the
+// targets of its step, then checks what the level reported on the way.
+#include <cmath>
+#include <set>
+
+#include "tests/levels/level04/level04_finger.h"
+#include "tests/levels/level04/level04_test_support.h"
+
+namespace level04test {
+namespace {
+
+class PlayTest : public LevelRuntime {
+ protected:
+  void SetUp() override {
+    LevelRuntime::SetUp();
+    finger = std::make_unique<Finger>(rt, *es, [this] { frame(); });
+  }
+
+  // Plays until the level's Next button shows; returns the game time it showed, or -1.
+  double playToNext(double limit) {
+    GameObject& next = at("LevelFrame/NextBtn");
+    while (now() < limit) {
+      if (next.activeInHierarchy()) return now();
+      if (!finger->act()) frame();
+    }
+    return -1;
+  }
+
+  std::unique_ptr<Finger> finger;
+};
+
+TEST_F(PlayTest, FreshInstallPlaysToNextAndGoesOnToLevelTwo) {
+  ASSERT_TRUE(loadLevel());
+  double start = now();
+  double shown = playToNext(start + 900);
+  if (shown < 0) {
+    auto& all = Trace::recorded();
+    for (size_t i = all.size() > 40 ? all.size() - 40 : 0; i < all.size(); ++i) std::printf("%s\n", all[i].dump().c_str());
+  }
+  ASSERT_GE(shown, 0) << "the Next button never showed; stuck in module " << ModulesControl::instance->scratchNum;
+
+  // Every module began and ended, in order, each ending before the next began.
+  auto begins = Trace::recorded("module_begin"), ends = Trace::recorded("module_end");
+  ASSERT_EQ(begins.size(), 15u);
+  ASSERT_EQ(ends.size(), 15u);
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_EQ(begins[size_t(i)]["module"], i);
+    EXPECT_EQ(ends[size_t(i)]["module"], i);
+    EXPECT_LE(begins[size_t(i)]["t"].get<double>(), ends[size_t(i)]["t"].get<double>());
+    if (i > 0) {
+      EXPECT_LE(ends[size_t(i - 1)]["t"].get<double>(), begins[size_t(i)]["t"].get<double>());
+    }
+  }
+  EXPECT_EQ(begins[0]["type"], "PimplePinch");
+  EXPECT_EQ(begins[7]["type"], "MakeOver");
+
+  // The advert breaks: after modules 3 and 6, at the start of modules 8 and 11, after module 13,
+  // and the finale's own.
+  std::vector<double> breaks;
+  for (auto& e : Trace::recorded("advert_break"))
+    if (e["phase"] == "begin") breaks.push_back(e["t"].get<double>());
+  ASSERT_EQ(breaks.size(), 6u);
+  auto during = [&](double t) {
+    for (int i = 14; i >= 0; --i)
+      if (t >= begins[size_t(i)]["t"].get<double>()) return i;
+    return -1;
+  };
+  std::vector<int> where;
+  for (double t : breaks) where.push_back(during(t));
+  EXPECT_EQ(where, (std::vector<int>{2, 5, 7, 10, 12, 14}));
+  EXPECT_EQ(Trace::recorded("ad").size() >= 6, true);
+
+  EXPECT_EQ(Trace::recorded("level_end").size(), 1u);
+  EXPECT_TRUE(Trace::recorded("error").empty()) << Trace::recorded("error")[0].dump();
+  // Every target of the eye treatment had its step, whichever one the tool met first.
+  std::set<std::string> treated;
+  for (PimplePinch* p : rt.findObjectsOfType<PimplePinch>(true))
+    if (std::all_of(p->phase.begin(), p->phase.end(), [](bool b) { return b; }) && !p->phase.empty()) treated.insert(p->gameObject().name);
+  EXPECT_EQ(treated, (std::set<std::string>{"Injury", "Cut", "Allergy", "Thorn_1", "Thorn_2", "Bruise", "MedicineDrops",
+                                            "Swelling", "Bandage_1", "Bandage_2"}));
+  EXPECT_EQ(finger->chosen.size(), 2u);
+  std::printf("level 4 played in %.2f game seconds with %d gestures\n", shown - start, finger->gestures);
+
+  // Next stores the progress and goes through the loading scene to level 2.
+  std::string loaded;
+  scenes->onSceneLoaded([&](Scene&) { loaded = scenes->activeSceneName(); });
+  finger->tap(screenOf(at("LevelFrame/NextBtn")));
+  runFor(0.4);
+  EXPECT_EQ(Settings::get("Lvl_Comp"), 2);
+  EXPECT_EQ(GameManager::Instance().SceneName, "Level2");
+  EXPECT_EQ(loaded, "Loading");
+}
+
+}  // namespace
+}  // namespace level04test

@@ -1,0 +1,153 @@
+#include "tools/autoplay/autoplay.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/trace.h"
+#include "engine/render/button.h"
+#include "engine/render/camera.h"
+#include "engine/render/canvas.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/screen.h"
+#include "engine/scene/scene_manager.h"
+
+namespace bloom {
+
+using namespace engine;
+
+Autoplay::Autoplay(Runtime& rt, EventSystem& es, Options options)
+    : rt_(rt), es_(es), options_(std::move(options)), rng_(options_.seed) {}
+
+void Autoplay::install() {
+  rt_.addSystem(Phase::EndOfFrame, "autoplay", [this] { frame(); });
+}
+
+void Autoplay::addPlayer(std::string name, Player p) { players_.emplace_back(std::move(name), std::move(p)); }
+
+void Autoplay::tap(Vec2 p) {
+  steps_.push_back({Step::Down, p});
+  steps_.push_back({Step::Up, p});
+  steps_.push_back({Step::Wait, p, 0.25});
+}
+
+void Autoplay::press(Vec2 p) { steps_.push_back({Step::Down, p}); }
+
+void Autoplay::moveTo(Vec2 p, int frames) {
+  Vec2 from = steps_.empty() ? pointer_ : steps_.back().p;
+  frames = std::max(frames, 1);
+  for (int i = 1; i <= frames; ++i) steps_.push_back({Step::Move, lerp(from, p, float(i) / frames)});
+}
+
+void Autoplay::release() {
+  Vec2 at = steps_.empty() ? pointer_ : steps_.back().p;
+  steps_.push_back({Step::Up, at});
+}
+
+void Autoplay::drag(const std::vector<Vec2>& path, int frames) {
+  if (path.empty()) return;
+  press(path[0]);
+  for (size_t i = 1; i < path.size(); ++i) moveTo(path[i], frames);
+  release();
+  steps_.push_back({Step::Wait, path.back(), 0.2});
+}
+
+void Autoplay::pause(double seconds) { steps_.push_back({Step::Wait, pointer_, seconds}); }
+
+Vec2 Autoplay::screenOf(const GameObject& o) const {
+  Vec2 screen = Screen::size();
+  if (auto q = uiScreenQuad(o, screen)) return q->bounds().center();
+  return Camera::mainView().worldToScreen(o.transform().position().xy(), screen);
+}
+
+bool Autoplay::reachable(const GameObject& o) const {
+  GameObject* hit = es_.hitTest(screenOf(o));
+  if (!hit || !(hit == &o || hit->isDescendantOf(&o) || o.isDescendantOf(hit))) return false;
+  // A player only presses what can be seen: something of the object must be drawn visibly.
+  Vec2 p = screenOf(o);
+  DrawList list = buildDrawList(rt_, Screen::size());
+  for (auto& it : list.items)
+    if ((it.object == &o || (it.object && it.object->isDescendantOf(&o))) && it.color.a > 0.05f && it.contains(p)) return true;
+  return false;
+}
+
+void Autoplay::setEnabled(bool on) {
+  enabled_ = on;
+  lastActive_ = rt_.time().unscaledTime;
+}
+
+// One frame of the bot: the next step of the gesture, or a new gesture from a player.
+void Autoplay::frame() {
+  if (failed() || !enabled_) return;
+  // Real (unscaled) time: while an advert pauses the game, game time stands still, and a bot that
+  // cannot close it must still notice that it is stuck.
+  double now = rt_.time().unscaledTime;
+  if (waitUntil_ >= 0) {
+    if (rt_.time().unscaledTime < waitUntil_) return;
+    waitUntil_ = -1;
+  }
+  if (!steps_.empty()) {
+    Step s = steps_.front();
+    steps_.pop_front();
+    pointer_ = s.p;
+    switch (s.kind) {
+      case Step::Down: es_.down(s.p); holding_ = true; ++actions_; break;
+      case Step::Move: es_.move(s.p); break;
+      case Step::Up: es_.up(s.p); holding_ = false; break;
+      case Step::Wait: waitUntil_ = rt_.time().unscaledTime + s.seconds; break;
+    }
+    lastActive_ = now;
+    return;
+  }
+  for (auto& [name, player] : players_) {
+    if (player(*this)) {
+      lastActive_ = now;
+      return;
+    }
+  }
+  if (now - lastActive_ >= options_.stuckAfter) {
+    std::string scene = SceneManager::exists() ? SceneManager::current().activeSceneName() : "?";
+    failure_ = "autoplay is stuck in scene \"" + scene + "\"" + (context_.empty() ? "" : " at " + context_) +
+               ": nothing to do for " + std::to_string(int(options_.stuckAfter)) + " s";
+    Log::error(failure_);
+    shot("stuck");
+  }
+}
+
+namespace {
+// Buttons the bot leaves alone: they leave the game or only open links.
+bool avoided(const std::string& n) {
+  for (const char* bad : {"Home", "Replay", "Reply", "Rate", "Privacy", "More", "Settings", "Gear", "Levels", "Lock", "Toggle", "Cta", "Banner"})
+    if (n.find(bad) != std::string::npos) return true;
+  return false;
+}
+int priority(const std::string& n) {
+  if (n.find("Close") != std::string::npos || n.find("Skip") != std::string::npos) return 0;
+  if (n.find("Next") != std::string::npos) return 1;
+  if (n.find("Play") != std::string::npos) return 2;
+  return 3;
+}
+}  // namespace
+
+bool pressButtons(Autoplay& bot) {
+  Runtime& rt = Runtime::current();
+  std::vector<Button*> candidates;
+  double now = rt.time().unscaledTime;
+  for (Button* b : rt.findObjectsOfType<Button>()) {
+    if (!b->isInteractable() || avoided(b->gameObject().name) || !bot.reachable(b->gameObject())) continue;
+    if (bot.lastTapped.get() == &b->gameObject() && now - bot.lastTapTime < 2.0) continue;
+    candidates.push_back(b);
+  }
+  if (candidates.empty()) return false;
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](Button* a, Button* b) { return priority(a->gameObject().name) < priority(b->gameObject().name); });
+  Button* b = candidates.front();
+  bot.setContext("button \"" + b->gameObject().name + "\"");
+  Trace::event("autoplay", {{"action", "tap"}, {"target", b->gameObject().name}});
+  bot.tap(bot.screenOf(b->gameObject()));
+  bot.lastTapped = Ref<GameObject>(&b->gameObject());
+  bot.lastTapTime = now;
+  return true;
+}
+
+}  // namespace bloom
