@@ -135,6 +135,8 @@ bool pressButtons(Autoplay& bot) {
   double now = rt.time().unscaledTime;
   for (Button* b : rt.findObjectsOfType<Button>()) {
     if (!b->isInteractable() || avoided(b->gameObject().name) || !bot.reachable(b->gameObject())) continue;
+    // Colour choices belong to the level player, which makes one choice per selection module.
+    if (b->gameObject().getComponentByTypeName("MakeoverSelection")) continue;
     if (bot.lastTapped.get() == &b->gameObject() && now - bot.lastTapTime < 2.0) continue;
     candidates.push_back(b);
   }
