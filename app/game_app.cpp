@@ -131,14 +131,16 @@ struct GameHost::Impl {
     });
   }
 
-  // The bot plays once round the levels that exist: it stops when a level comes round again, or
+  // The bot plays once round the levels that exist: it stops a second after a level comes round again, or
   // when the game is back at the main menu after a level (the next level does not exist yet).
   void noteVisit(const std::string& scene) {
     bool again = std::find(visited.begin(), visited.end(), scene) != visited.end();
     bool playedALevel = std::any_of(visited.begin(), visited.end(), [](const std::string& s) { return s.rfind("Face", 0) == 0; });
     visited.push_back(scene);
     if (!bot || opt.until) return;
-    if ((scene.rfind("Face", 0) == 0 && again) || (scene == "MainMenu" && playedALevel)) finished = true;
+    if (scene == "MainMenu" && playedALevel) finished = true;
+    // The level that comes round again is seen to start before the run ends.
+    if (scene.rfind("Face", 0) == 0 && again) rt->scheduler().after(Clock::Scaled, 1.0, [this] { finished = true; });
   }
 
   void setUpBot() {
@@ -168,6 +170,9 @@ struct GameHost::Impl {
         return 3;
       }
       if (opt.headless) {
+        // A headless run has no window, but it still stops when asked to (SIGTERM, Ctrl+C), with
+        // the player's data saved and the trace complete.
+        if (rt->time().frameCount % 16 == 0 && !display->pumpEvents(nullptr)) break;
         rt->step(opt.step);
         // Headless runs are repeatable: a service's worker thread (the analytics check) has
         // finished before the next frame, as it would long have in real time.

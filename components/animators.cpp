@@ -191,30 +191,34 @@ void CurlEf::lateUpdate() {
 
 // ---- InputHand
 
+namespace {
+// The speed of the hand's state "Hand", on its Animator or else its clip animation.
+void setHandSpeed(GameObject& o, float s) {
+  if (auto* a = o.getComponent<Animator>()) {
+    if (a->controller && a->controller->state(InputHand::kState)) a->setSpeed(InputHand::kState, s);
+  } else if (auto* a = o.getComponent<Animation>()) {
+    a->setSpeed(InputHand::kState, s);
+  }
+}
+}  // namespace
+
 // Starts the hand's animation, held still.
 void InputHand::start() {
   if (auto* a = gameObject().getComponent<Animator>()) {
     if (a->controller && a->controller->state(kState)) a->play(kState);
-    a->setSpeed(kState, 0);
   } else if (auto* a = gameObject().getComponent<Animation>()) {
     a->play();
-    a->setSpeed(kState, 0);
   }
+  setHandSpeed(gameObject(), 0);
 }
 
 // Speed 1 while the pressed finger moves, 0 when it rests or lifts.
 void InputHand::update() {
   EventSystem* es = EventSystem::current();
   if (!es) return;
-  auto setSpeed = [this](float s) {
-    if (auto* a = gameObject().getComponent<Animator>())
-      a->setSpeed(kState, s);
-    else if (auto* a = gameObject().getComponent<Animation>())
-      a->setSpeed(kState, s);
-  };
-  if (es->pressedThisFrame()) setSpeed(1);
-  if (es->held()) setSpeed(es->frameDelta().length() != 0 ? 1 : 0);
-  if (es->releasedThisFrame()) setSpeed(0);
+  if (es->pressedThisFrame()) setHandSpeed(gameObject(), 1);
+  if (es->held()) setHandSpeed(gameObject(), es->frameDelta().length() != 0 ? 1 : 0);
+  if (es->releasedThisFrame()) setHandSpeed(gameObject(), 0);
 }
 
 // ---- one-off turns

@@ -33,3 +33,9 @@ std::string playKeyFor(int lvlComp) {
   if (lvlComp < 1 || lvlComp > 10) lvlComp = 1;
   return "Level" + std::to_string(kPlayOrder[lvlComp - 1]);
 }
+
+std::string playKeyAfter(std::string_view levelKey) {
+  for (size_t i = 0; i < std::size(kPlayOrder); ++i)
+    if (levelKey == "Level" + std::to_string(kPlayOrder[i])) return "Level" + std::to_string(kPlayOrder[(i + 1) % std::size(kPlayOrder)]);
+  return {};
+}

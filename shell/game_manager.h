@@ -37,3 +37,6 @@ const Route* routingTable(size_t& count);
 // The scene key that Play opens for a stored "Lvl_Comp" value (1 -> "Level4" ...); values
 // outside 1..10 resume at the start of the play order.
 std::string playKeyFor(int lvlComp);
+// The level key that follows a level's key in the play order, round from level 10 to level 4;
+// empty for a key that is not a level's.
+std::string playKeyAfter(std::string_view levelKey);

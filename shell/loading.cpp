@@ -7,6 +7,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/core/runtime.h"
 #include "engine/render/ui_image.h"
 #include "engine/scene/scene_manager.h"
@@ -73,26 +74,37 @@ std::vector<std::string> spritePathsOfScene(const std::filesystem::path& scenesD
   return order;
 }
 
-Route Loading::destinationFor(const std::string& sceneKey) {
+Route Loading::destinationFor(const std::string& sceneKey, bool report) {
   const Route home = *routeFor("MainMenu");
   std::optional<Route> r = routeFor(sceneKey);
   if (!r) {
-    Log::error("loading: the scene key \"" + sceneKey + "\" is not in the routing table; going to the main menu");
+    if (report) Log::error("loading: the scene key \"" + sceneKey + "\" is not in the routing table; going to the main menu");
     return home;
   }
-  if (!sceneExists(r->scene)) {
+  if (sceneExists(r->scene)) return *r;
+  // A level not built yet: the player goes on along the play order instead of back to the menu.
+  for (std::string key = playKeyAfter(sceneKey); !key.empty() && key != sceneKey; key = playKeyAfter(key)) {
+    std::optional<Route> next = routeFor(key);
+    if (next && sceneExists(next->scene)) {
+      if (report) {
+        Log::warn("loading: the scene key \"" + sceneKey + "\" names the scene \"" + r->scene +
+                  "\", which does not exist yet; going on to \"" + key + "\"");
+        Trace::event("level_missing", {{"key", sceneKey}, {"scene", r->scene}, {"instead", key}});
+      }
+      return *next;
+    }
+  }
+  if (report)
     Log::error("loading: the scene key \"" + sceneKey + "\" names the scene \"" + r->scene +
                "\", which does not exist yet; going to the main menu");
-    return home;
-  }
-  return *r;
+  return home;
 }
 
 // The destination's sprites start rasterising now, so they are ready when it loads.
 void Loading::awake() {
-  std::optional<Route> r = routeFor(GameManager::Instance().SceneName);
-  if (r && SceneManager::exists() && sceneExists(r->scene)) {
-    std::vector<std::string> paths = spritePathsOfScene(SceneManager::current().loader().scenesDir(), r->scene);
+  Route r = destinationFor(GameManager::Instance().SceneName, false);
+  if (SceneManager::exists()) {
+    std::vector<std::string> paths = spritePathsOfScene(SceneManager::current().loader().scenesDir(), r.scene);
     preloaded_ = Resources::preload(paths);
   }
   startRoutine("Loading_Wait", Loading_Wait());

@@ -20,9 +20,11 @@ class Loading : public engine::Component {
 
   void awake() override;
 
-  // The row for a scene key. A key outside the routing table, or one whose scene is not in the
-  // game yet, is reported as an error and routes to the main menu.
-  static Route destinationFor(const std::string& sceneKey);
+  // The row for a scene key. A key outside the routing table is reported as an error and routes
+  // to the main menu. A level whose scene is not in the game yet is passed over with a warning for
+  // the next level of the play order that is; with none, it is an error and the main menu.
+  // `report` false looks the row up without logging.
+  static Route destinationFor(const std::string& sceneKey, bool report = true);
 
  private:
   engine::Routine Loading_Wait();

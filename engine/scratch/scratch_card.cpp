@@ -99,6 +99,14 @@ bool ScratchCard::worldToSurface(Vec2 world, float& px, float& py) const {
   return std::isfinite(px) && std::isfinite(py);
 }
 
+std::optional<Vec2> ScratchCard::surfaceToWorld(float px, float py) const {
+  SpriteRenderer* r = surfaceRenderer(gameObject());
+  if (!r || surface_.empty()) return std::nullopt;
+  Rect local = r->localRect();
+  Vec2 p{local.min.x + px / surface_.width() * local.width(), local.max.y - py / surface_.height() * local.height()};
+  return r->worldFromLocal().apply(p);
+}
+
 void ScratchCard::prepare() {
   auto* m = gameObject().getComponent<ScratchCardManager>();
   SpriteRenderer* r = surfaceRenderer(gameObject());

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/assets/sprite.h"
@@ -59,6 +60,8 @@ class ScratchCard : public Component {
 
   // The surface pixel under a world point (it may lie off the card); false without a surface.
   bool worldToSurface(Vec2 world, float& px, float& py) const;
+  // The world point of a surface position (the inverse of worldToSurface); nullopt without a surface.
+  std::optional<Vec2> surfaceToWorld(float px, float py) const;
   // (Re)builds the surface from the manager's settings and the Surface child's sprite.
   void prepare();
   void lateUpdate() override;

@@ -23,6 +23,7 @@ namespace {
 GameObject* child(GameObject* o, size_t k) { return o ? o->child(k) : nullptr; }
 GameObject* child(const Ref<GameObject>& o, size_t k) { return child(o.get(), k); }
 
+// The object's clip animation, or nullptr.
 Animation* clipAnimation(GameObject* o) { return o ? o->getComponent<Animation>() : nullptr; }
 
 // "Play clip animation X": switch X's clip animation on and play its current clip.
@@ -41,14 +42,17 @@ void playClip(GameObject* o, const std::string& name) {
   }
 }
 
+// "Stop clip animation X": its objects keep their pose.
 void stopClip(GameObject* o) {
   if (Animation* a = clipAnimation(o)) a->stop();
 }
 
+// "Disable clip animation X".
 void disableClip(GameObject* o) {
   if (Animation* a = clipAnimation(o)) a->setEnabled(false);
 }
 
+// Activates or deactivates an object that may be missing.
 void setActive(GameObject* o, bool on) {
   if (o) o->setActive(on);
 }
@@ -89,22 +93,27 @@ Tween moveTo(GameObject* o, Vec2 local, double seconds) {
   return Tween::moveLocal(*o, {local, 0}, seconds);
 }
 
+// "scale X -> (a, b)": X's local scale.
 Tween scaleTo(GameObject* o, Vec2 s, double seconds) {
   if (!o) return {};
   return Tween::scale(*o, s, seconds);
 }
 
+// "rotate X -> z": X's local rotation to (0, 0, z).
 Tween rotateTo(GameObject* o, float z, double seconds) {
   if (!o) return {};
   return Tween::rotateLocal(*o, z, seconds);
 }
 
+// The object's particle effect, or nullptr.
 ParticleSystem* particles(GameObject* o) { return o ? o->getComponent<ParticleSystem>() : nullptr; }
 
+// Plays the particle effect on an object.
 void playParticles(GameObject* o) {
   if (ParticleSystem* p = particles(o)) p->play();
 }
 
+// Stops its emission; the live particles finish.
 void stopParticles(GameObject* o) {
   if (ParticleSystem* p = particles(o)) p->stop();
 }

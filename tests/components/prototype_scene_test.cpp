@@ -146,6 +146,8 @@ TEST_F(PrototypeTest, TheSceneLoadsWithEveryReferenceInPlace) {
   EXPECT_EQ(gc->makeup1->makeUpModules.size(), 5u);
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(ModulesControl::instance->problemsOf(i).empty()) << "module " << i;
   EXPECT_FALSE(gc->hand->activeSelf()) << "the hand waits for the third module";
+  for (MakeupTool* t : rt.findObjectsOfType<MakeupTool>(true))
+    EXPECT_FALSE(t->enabled()) << t->gameObject().name << " waits off screen switched off until the sequencer hands it over";
   EXPECT_EQ(begunModules(), std::vector<int>({0}));
 }
 

@@ -26,7 +26,7 @@ std::vector<std::string> soakScenes() {
   std::vector<std::string> out;
   const char* build = std::getenv("BLOOM_BUILD_DIR");
   std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "scenes";
-  for (const char* s : {"Splash", "MainMenu", "Loading", "Prototype", "Face4_Treatment"})
+  for (const char* s : {"Splash", "MainMenu", "Loading", "Prototype", "Face4_Treatment", "Face2_Treatment"})
     if (std::filesystem::exists(dir / (std::string(s) + ".json"))) out.push_back(s);
   return out;
 }
@@ -65,23 +65,26 @@ TEST_P(Soak, RandomInputThenTheBotStillFinishes) {
     }
     if (i % 3 == 0) host.step();
   }
+  // Every finger lifts, as fingers do.
   es.up({0, 0});
+  es.up({0, 0}, 2);
   for (int i = 0; i < 5; ++i) host.step();
 
-  // After the soak the bot must still be able to play: it goes on without getting stuck.
+  // After the soak the bot must still finish the level it is in.
   std::string now = host.scenes().activeSceneName();
   if (now.rfind("Face", 0) == 0) {
-    host.bot()->setEnabled(true);
-    double until = host.runtime().time().time + 60;
-    while (host.runtime().time().time < until && !host.bot()->failed()) host.step();
-    EXPECT_FALSE(host.bot()->failed()) << host.bot()->failure();
-  }
-  if (std::getenv("BLOOM_SOAK_FINISH") && now.rfind("Face", 0) == 0) {
     host.bot()->setEnabled(true);
     double until = host.runtime().time().time + 900;
     while (engine::Trace::recorded("level_end").empty() && host.runtime().time().time < until && !host.bot()->failed()) host.step();
     EXPECT_FALSE(host.bot()->failed()) << host.bot()->failure();
-    EXPECT_FALSE(engine::Trace::recorded("level_end").empty()) << "the bot did not finish " << now << " after the soak";
+    EXPECT_FALSE(engine::Trace::recorded("level_end").empty()) << "the bot did not finish " << now << " after the soak; it last did:\n" << [] {
+      std::string out;
+      auto acts = engine::Trace::recorded("autoplay");
+      for (size_t i = acts.size() > 8 ? acts.size() - 8 : 0; i < acts.size(); ++i) out += acts[i].dump() + "\n";
+      auto begun = engine::Trace::recorded("module_begin");
+      if (!begun.empty()) out += "last module begun: " + begun.back().dump() + "\n";
+      return out;
+    }();
   }
   engine::Trace::stopRecording();
   std::filesystem::remove_all(data);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -10,48 +11,87 @@ namespace {
 using e2e::runGame;
 
 // Scenes of the levels that exist in this build.
-bool levelExists(const std::string& scene) {
-  return std::filesystem::exists(e2e::buildDir() / "scenes" / (scene + ".json"));
+bool levelExists(int level) {
+  return std::filesystem::exists(e2e::buildDir() / "scenes" / ("Face" + std::to_string(level) + "_Treatment.json"));
 }
 
-// The errors a run may show: a trip to a level that is not built yet (it leads back to the menu).
-bool expectedError(const nlohmann::json& e) {
-  std::string m = e.value("message", "");
-  return m.find("does not exist yet") != std::string::npos;
+// The play order and, for each level, the interstitial index of its row in the loading scene's
+// routing table.
+constexpr int kPlayOrder[] = {4, 2, 3, 1, 5, 6, 7, 8, 9, 10};
+int interstitialOf(int level) {
+  constexpr int kIndex[] = {1, 2, 3, 4, 4, 1, 2, 3, 2, 4};
+  return kIndex[level - 1];
 }
 
-// The first minute of a fresh install, played by the bot: splash, main menu, Play, the loading
-// scene and into level 4.
-TEST(WholeGame, AFreshInstallPlaysIntoLevelFour) {
+// A fresh install played by the bot once round the game: splash, main menu, Play, then every level
+// of the play order that is built, each finished and its Next pressed, until level 4 comes round
+// again. Levels not built yet are passed over by the loading scene.
+TEST(WholeGame, AFreshInstallPlaysRoundThePlayOrderBackToLevelFour) {
   auto dir = e2e::freshDir("whole");
-  auto run = runGame(dir, {"--autoplay", "--until", "60", "--data-dir", (dir / "data").string()});
+  auto run = runGame(dir, {"--autoplay", "--data-dir", (dir / "data").string()});
   ASSERT_EQ(run.exitCode, 0) << run.log;
+  for (auto& e : run.events("error")) ADD_FAILURE() << e.dump();
 
-  std::vector<std::string> scenes;
+  std::vector<int> built;
+  for (int level : kPlayOrder)
+    if (levelExists(level)) built.push_back(level);
+  ASSERT_FALSE(built.empty());
+  ASSERT_EQ(built.front(), 4) << "a fresh install opens level 4";
+
+  // The scenes: splash, menu, then a loading scene before each level, ending at level 4 again.
+  std::vector<std::string> scenes, expected{"Splash", "MainMenu"};
   for (auto& e : run.events("scene_load")) scenes.push_back(e["scene"]);
-  ASSERT_GE(scenes.size(), 3u);
-  EXPECT_EQ(scenes[0], "Splash");
-  EXPECT_EQ(scenes[1], "MainMenu");
-  EXPECT_EQ(scenes[2], "Loading");
+  for (int level : built) expected.insert(expected.end(), {"Loading", "Face" + std::to_string(level) + "_Treatment"});
+  expected.insert(expected.end(), {"Loading", "Face4_Treatment"});
+  EXPECT_EQ(scenes, expected);
 
-  // Every trip through the loading scene asks for the interstitial of its route.
-  auto ads = run.events("ad");
-  std::vector<int> interstitials;
-  for (auto& a : ads)
-    if (a["call"] == "interstitial") interstitials.push_back(a["index"]);
-  EXPECT_FALSE(interstitials.empty());
-
-  // Play on a fresh install opens level 4, through the interstitial of its route.
-  if (levelExists("Face4_Treatment")) {
-    ASSERT_GE(scenes.size(), 4u);
-    EXPECT_EQ(scenes[3], "Face4_Treatment");
-    auto starts = run.events("level_start");
-    ASSERT_FALSE(starts.empty());
-    EXPECT_EQ(starts[0]["level"], 4);
-    EXPECT_EQ(interstitials.at(0), 4) << "the trip to level 4";
-    EXPECT_FALSE(run.events("module_end").empty()) << "the bot plays the first modules";
+  // Each built level starts and ends once, in the play order, and is followed by round-again level 4's start.
+  std::vector<int> starts, ends;
+  for (auto& e : run.events("level_start")) starts.push_back(e["level"]);
+  for (auto& e : run.events("level_end")) ends.push_back(e["level"]);
+  std::vector<int> expectedStarts = built;
+  expectedStarts.push_back(4);
+  EXPECT_EQ(starts, expectedStarts);
+  EXPECT_EQ(ends, built);
+  auto all = run.trace;
+  for (size_t k = 0; k < built.size(); ++k) {
+    // This level's end comes after its start and before the next level's start.
+    auto indexOf = [&](const char* ev, size_t nth) {
+      size_t seen = 0;
+      for (size_t i = 0; i < all.size(); ++i)
+        if (all[i]["ev"] == ev && seen++ == nth) return i;
+      return all.size();
+    };
+    EXPECT_LT(indexOf("level_start", k), indexOf("level_end", k));
+    EXPECT_LT(indexOf("level_end", k), indexOf("level_start", k + 1));
   }
-  for (auto& e : run.events("error")) EXPECT_TRUE(expectedError(e)) << e.dump();
+
+  // "Lvl_Comp" after each Next: the position of the next level in the play order (1 on a fresh install).
+  std::vector<int> stored;
+  for (auto& e : run.events("settings_set"))
+    if (e["key"] == "Lvl_Comp") stored.push_back(e["value"]);
+  std::vector<int> expectedStored{1};
+  for (int level : built) {
+    size_t at = std::find(std::begin(kPlayOrder), std::end(kPlayOrder), level) - std::begin(kPlayOrder);
+    expectedStored.push_back(int(at + 2 > 10 ? 1 : at + 2));
+  }
+  EXPECT_EQ(stored, expectedStored);
+
+  // Every trip through the loading scene shows the interstitial of the level it goes to; the
+  // modules' advert breaks in between use index 4.
+  std::vector<int> loadingAds;
+  double loadingAt = -1;
+  for (auto& e : all) {
+    if (e["ev"] == "scene_load") loadingAt = e["scene"] == "Loading" ? e["t"].get<double>() : -1;
+    if (e["ev"] == "ad" && e["call"] == "interstitial" && loadingAt >= 0) loadingAds.push_back(e["index"]);
+  }
+  std::vector<int> expectedAds;
+  for (int level : built) expectedAds.push_back(interstitialOf(level));
+  expectedAds.push_back(interstitialOf(4));
+  EXPECT_EQ(loadingAds, expectedAds);
+
+  // Each level not built yet that the round passes is reported once.
+  for (auto& e : run.events("level_missing")) EXPECT_EQ(e["instead"], "Level4") << e.dump();
 }
 
 TEST(WholeGame, TheSameReplayGivesTheSameTrace) {
@@ -70,6 +110,29 @@ TEST(WholeGame, TheSameReplayGivesTheSameTrace) {
   }
   ASSERT_FALSE(traces[0].empty());
   EXPECT_EQ(traces[0], traces[1]);
+}
+
+// A headless run stops cleanly when it is asked to: exit code 0, the trace whole, progress saved.
+TEST(WholeGame, AHeadlessRunStopsCleanlyOnSigterm) {
+  auto dir = e2e::freshDir("sigterm");
+  std::string cmd = "timeout --preserve-status -k 30 -s TERM 3 " + (e2e::buildDir() / "bloomspa").string() + " --headless --autoplay --until 1000000 --trace " +
+                    (dir / "trace.jsonl").string() + " --data-dir " + (dir / "data").string() + " > " + (dir / "log.txt").string() + " 2>&1";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "exit status";
+  std::ifstream t(dir / "trace.jsonl");
+  std::string line;
+  int lines = 0;
+  while (std::getline(t, line)) {
+    ++lines;
+    EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+  }
+  EXPECT_GT(lines, 0);
+  std::ifstream settings(dir / "data" / "settings.json");
+  ASSERT_TRUE(settings) << "the progress was not saved";
+  nlohmann::json stored;
+  ASSERT_NO_THROW(settings >> stored);
+  EXPECT_EQ(stored.value("Once", 0), 1);
 }
 
 TEST(WholeGame, BadCommandLinesExitWithTwo) {

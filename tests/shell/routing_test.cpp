@@ -67,8 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"Level6", 1, "Face6_Treatment", false}, RouteCase{"Level7", 2, "Face7_Treatment", false},
                       RouteCase{"Level8", 3, "Face8_Treatment", false}, RouteCase{"Level9", 2, "Face9_Treatment", false},
                       RouteCase{"Level10", 4, "Face10_Treatment", false}, RouteCase{"MainMenu", 0, "MainMenu", false},
-                      // Level 3's scene is missing from this folder: reported, and home.
-                      RouteCase{"Level3", 0, "MainMenu", true},
+                      // Level 3's scene is missing from this folder: the next level of the play
+                      // order (3, then 1) instead, with its own row's interstitial.
+                      RouteCase{"Level3", 1, "Face1_Treatment", false},
                       // Keys outside the table: exact, case-sensitive text.
                       RouteCase{"Level11", 0, "MainMenu", true}, RouteCase{"level1", 0, "MainMenu", true},
                       RouteCase{"Level1 ", 0, "MainMenu", true}, RouteCase{"", 0, "MainMenu", true}),
@@ -79,6 +80,26 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 class LoadingFailure : public ShellTest {};
+
+// A game with only levels 4 and 2 built: the level after 2 in the play order comes round to 4.
+TEST_F(LoadingFailure, MissingLevelsArePassedOverAlongThePlayOrder) {
+  startWorld(scenesWith("partial", {"Loading"}, {"MainMenu", "Face4_Treatment", "Face2_Treatment"}));
+  struct Case { std::string key, scene; };
+  for (const Case& c : {Case{"Level3", "Face4_Treatment"}, Case{"Level10", "Face4_Treatment"}, Case{"Level4", "Face4_Treatment"},
+                        Case{"Level1", "Face4_Treatment"}, Case{"Level5", "Face4_Treatment"}})
+    EXPECT_EQ(std::string(Loading::destinationFor(c.key).scene), c.scene) << c.key;
+  auto missing = events("level_missing");
+  ASSERT_EQ(missing.size(), 4u);
+  EXPECT_EQ(missing[0]["instead"], "Level4");
+  EXPECT_TRUE(events("error").empty());
+}
+
+TEST_F(LoadingFailure, WithNoLevelBuiltAMissingLevelLeadsHome) {
+  startWorld(scenesWith("none", {"Loading"}, {"MainMenu"}));
+  EXPECT_EQ(std::string(Loading::destinationFor("Level2").scene), "MainMenu");
+  ASSERT_EQ(events("error").size(), 1u);
+  EXPECT_NE(events("error")[0]["message"].get<std::string>().find("going to the main menu"), std::string::npos);
+}
 
 // A destination that exists but cannot be loaded leaves the player in the menu, not on a full bar.
 TEST_F(LoadingFailure, ADestinationWithErrorsLeadsToTheMainMenu) {

@@ -1,6 +1,7 @@
 #include "tools/autoplay/autoplay.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -54,13 +55,24 @@ void Autoplay::drag(const std::vector<Vec2>& path, int frames) {
 
 void Autoplay::pause(double seconds) { steps_.push_back({Step::Wait, pointer_, seconds}); }
 
+void Autoplay::shotInGesture(std::string label) {
+  Vec2 at = steps_.empty() ? pointer_ : steps_.back().p;
+  steps_.push_back({Step::Shot, at, 0, std::move(label)});
+}
+
 Vec2 Autoplay::screenOf(const GameObject& o) const {
   Vec2 screen = Screen::size();
   if (auto q = uiScreenQuad(o, screen)) return q->bounds().center();
   return Camera::mainView().worldToScreen(o.transform().position().xy(), screen);
 }
 
+bool Autoplay::onScreen(Vec2 p, float margin) {
+  Vec2 size = Screen::size();
+  return p.x >= margin && p.y >= margin && p.x <= size.x - margin && p.y <= size.y - margin;
+}
+
 bool Autoplay::reachable(const GameObject& o) const {
+  if (!onScreen(screenOf(o))) return false;
   GameObject* hit = es_.hitTest(screenOf(o));
   if (!hit || !(hit == &o || hit->isDescendantOf(&o) || o.isDescendantOf(hit))) return false;
   // A player only presses what can be seen: something of the object must be drawn visibly.
@@ -95,6 +107,7 @@ void Autoplay::frame() {
       case Step::Move: es_.move(s.p); break;
       case Step::Up: es_.up(s.p); holding_ = false; break;
       case Step::Wait: waitUntil_ = rt_.time().unscaledTime + s.seconds; break;
+      case Step::Shot: shot(s.label); break;
     }
     lastActive_ = now;
     return;
@@ -117,9 +130,13 @@ void Autoplay::frame() {
 namespace {
 // Buttons the bot leaves alone: they leave the game or only open links.
 bool avoided(const std::string& n) {
-  for (const char* bad : {"Home", "Replay", "Reply", "Rate", "Privacy", "More", "Settings", "Gear", "Levels", "Lock", "Toggle", "Cta", "Banner"})
+  for (const char* bad : {"Home", "Replay", "Reply", "Rate", "Privacy", "More", "Settings", "Gear", "Levels", "Lock", "Toggle", "Cta", "Banner", "Store"})
     if (n.find(bad) != std::string::npos) return true;
   return false;
+}
+bool isNext(std::string n) {
+  for (char& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return n.find("next") != std::string::npos;
 }
 int priority(const std::string& n) {
   if (n.find("Close") != std::string::npos || n.find("Skip") != std::string::npos) return 0;
@@ -133,7 +150,9 @@ bool pressButtons(Autoplay& bot) {
   Runtime& rt = Runtime::current();
   std::vector<Button*> candidates;
   double now = rt.time().unscaledTime;
+  bool holdNext = levelWaitsForCard();
   for (Button* b : rt.findObjectsOfType<Button>()) {
+    if (holdNext && isNext(b->gameObject().name)) continue;
     if (!b->isInteractable() || avoided(b->gameObject().name) || !bot.reachable(b->gameObject())) continue;
     // Colour choices belong to the level player, which makes one choice per selection module.
     if (b->gameObject().getComponentByTypeName("MakeoverSelection")) continue;

@@ -45,14 +45,20 @@ class Autoplay {
   void release();
   // Lets `seconds` of game time pass before the players are asked again.
   void pause(double seconds);
+  // A screenshot when the gesture gets this far (with --screenshots).
+  void shotInGesture(std::string label);
   bool busy() const { return !steps_.empty(); }
   bool holding() const { return holding_; }
   engine::Vec2 pointer() const { return pointer_; }
 
   // Where an object is on screen: its UI rectangle's centre, or its world position.
   engine::Vec2 screenOf(const engine::GameObject& o) const;
-  // True when a press at the object's centre reaches it (nothing covers it).
+  // True when the object's centre is on the screen and a press there reaches it (nothing covers it).
   bool reachable(const engine::GameObject& o) const;
+  // True when a point lies on the screen, at least `margin` pixels inside its edges.
+  static bool onScreen(engine::Vec2 p, float margin = 0);
+  // What a press at a screen point would reach.
+  engine::GameObject* hitTest(engine::Vec2 p) const { return es_.hitTest(p); }
   std::mt19937& random() { return rng_; }
   void shot(const std::string& label) {
     if (options_.screenshot) options_.screenshot(label);
@@ -70,9 +76,10 @@ class Autoplay {
 
  private:
   struct Step {
-    enum Kind { Down, Move, Up, Wait } kind;
+    enum Kind { Down, Move, Up, Wait, Shot } kind;
     engine::Vec2 p;
     double seconds = 0;
+    std::string label;
   };
   void frame();
 
@@ -101,5 +108,7 @@ class Autoplay {
 bool pressButtons(Autoplay& bot);
 // The treatment-level player: selections, rubbing tools over cards, pinching pimples.
 bool playLevel(Autoplay& bot);
+// True while a makeup panel's chosen colour is still being put on: its Next waits until then.
+bool levelWaitsForCard();
 
 }  // namespace bloom

@@ -2,6 +2,9 @@
 // with the pointer, the way a player would: choosing a colour, rubbing the tool over its card, and
 // carrying a pinch tool onto each pimple of the step.
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
 
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
@@ -41,17 +44,22 @@ bool handedOver(MakeupTool& tool) {
   return !c || c->isActiveAndEnabled();
 }
 
-// A zigzag over a screen rectangle, rows `step` pixels apart, starting at its top left.
-std::vector<Vec2> zigzag(Vec2 min, Vec2 max, float step, bool flip) {
-  std::vector<Vec2> path;
-  int rows = std::max(1, int((max.y - min.y) / step) + 1);
-  for (int r = 0; r <= rows; ++r) {
-    float y = std::min(max.y, min.y + r * step);
-    bool leftToRight = (r % 2 == 0) != flip;
-    path.push_back({leftToRight ? min.x : max.x, y});
-    path.push_back({leftToRight ? max.x : min.x, y});
+// A point on the screen where a press takes hold of the tool: its position or its collider's centre.
+std::optional<Vec2> grip(Autoplay& bot, MakeupTool& tool) {
+  std::vector<Vec2> candidates{bot.screenOf(tool.gameObject()), toScreen(workingPoint(tool))};
+  for (Vec2 p : candidates) {
+    GameObject* hit = bot.hitTest(p);
+    if (Autoplay::onScreen(p) && hit && (hit == &tool.gameObject() || hit->isDescendantOf(&tool.gameObject()))) return p;
   }
-  return path;
+  return std::nullopt;
+}
+
+// A selection panel is chosen from only once it has come to rest where the scene puts it.
+bool panelArrived(MakeUpModule& m) {
+  GameObject* panel = m.selectionPrefabParent.get();
+  GameObject* place = m.selectionScenePos.get();
+  if (!panel || !place) return true;
+  return (panel->transform().localPosition.xy() - place->transform().localPosition.xy()).length() <= 0.01f;
 }
 
 bool chooseSelection(Autoplay& bot, ModulesControl& mc) {
@@ -71,22 +79,97 @@ bool chooseSelection(Autoplay& bot, ModulesControl& mc) {
   return true;
 }
 
-bool rubCard(Autoplay& bot, ScratchCardManager& card, MakeupTool& tool, int pass) {
-  GameObject* surface = card.gameObject().child(2);
-  auto* r = surface ? surface->getComponent<SpriteRenderer>() : nullptr;
-  if (!r) return false;
-  Rect world = r->bounds();
-  Vec2 a = toScreen(world.min), b = toScreen(world.max);
-  Vec2 min{std::min(a.x, b.x), std::min(a.y, b.y)}, max{std::max(a.x, b.x), std::max(a.y, b.y)};
+// Where the card is scratched: at its first input object (a tool's tip, say), else at the finger.
+std::optional<Vec2> scratchPoint(ScratchCardManager& card) {
+  if (card.inputType != ScratchInputType::Object) return std::nullopt;
+  for (auto& o : card.inputObjects)
+    if (GameObject* g = o.get(); g && g->activeInHierarchy()) return g->transform().position().xy();
+  return std::nullopt;
+}
+
+// A rubbing path over what is still to do on the card, as a finger would rub: the card's pixels that
+// count and are not yet erased (or painted), seen on the screen, in bands a brush wide, each band
+// from its leftmost to its rightmost such pixel, alternating direction. `offset` is where the finger
+// is relative to the point that scratches. Empty when nothing the finger can reach is left.
+std::vector<Vec2> rubPath(ScratchCard& sc, ScratchCardManager& card, Vec2 offset, int pass) {
+  const ScratchSurface& s = sc.surface();
+  if (s.empty()) return {};
+  auto o = sc.surfaceToWorld(0, 0), ox = sc.surfaceToWorld(1, 0), oy = sc.surfaceToWorld(0, 1);
+  if (!o || !ox || !oy) return {};
+  float pxPerSurface = std::max((toScreen(*ox) - toScreen(*o)).length(), (toScreen(*oy) - toScreen(*o)).length());
   float ppu = Camera::mainView().pixelsPerUnit(Screen::size());
-  float brush = card.brushRadius * std::max(0.2f, std::min(card.brushScale.x, card.brushScale.y)) * ppu;
-  float step = std::max(6.0f, brush * 0.9f);
-  // The finger holds the tool where it pressed it; the tool's working point follows the path.
-  Vec2 press = bot.screenOf(tool.gameObject());
-  Vec2 offset = press - toScreen(workingPoint(tool));
-  std::vector<Vec2> path{press};
-  for (Vec2 p : zigzag(min, max, step, pass % 2 == 1)) path.push_back(p + offset);
-  Trace::event("autoplay", {{"action", "rub"}, {"tool", tool.gameObject().name}, {"pass", pass}});
+  float radius = card.brushRadius * std::max(0.2f, std::min(std::abs(card.brushScale.x), std::abs(card.brushScale.y))) * ppu;
+  float band = std::max(4.0f, radius * 1.4f);
+  // Samples about a third of a band apart on the screen.
+  int every = std::max(1, int(band / 3 / std::max(pxPerSurface, 1e-3f)));
+  bool restore = s.mode() == ScratchMode::Restore;
+  // Every other pass the bands move by half a band, so what the edge of one pass's brush only
+  // brushed lies under the middle of the next pass's.
+  float shift = pass % 2 == 1 ? 0.5f : 0.0f;
+  std::map<int, std::pair<float, float>> spans;  // band -> leftmost, rightmost screen x
+  for (int y = every / 2; y < s.height(); y += every)
+    for (int x = every / 2; x < s.width(); x += every) {
+      if (!s.counted(x, y)) continue;
+      std::uint8_t c = s.coverage(x, y);
+      if (restore ? c <= 5 : c >= 250) continue;
+      Vec2 p = toScreen(*sc.surfaceToWorld(x + 0.5f, y + 0.5f));
+      if (!Autoplay::onScreen(p + offset, 2)) continue;
+      auto [it, fresh] = spans.try_emplace(int(std::floor(p.y / band - shift)), p.x, p.x);
+      if (!fresh) it->second = {std::min(it->second.first, p.x), std::max(it->second.second, p.x)};
+    }
+  std::vector<std::pair<int, std::pair<float, float>>> rows(spans.begin(), spans.end());
+  if (pass % 4 >= 2) std::reverse(rows.begin(), rows.end());
+  std::vector<Vec2> path;
+  bool leftToRight = true;
+  for (auto& [b, span] : rows) {
+    float y = (b + 0.5f + shift) * band;
+    float from = span.first - radius * 0.5f, to = span.second + radius * 0.5f;
+    if (!leftToRight) std::swap(from, to);
+    for (float x : {from, to}) {
+      Vec2 finger{x + offset.x, y + offset.y};
+      Vec2 size = Screen::size();
+      path.push_back({std::clamp(finger.x, 2.0f, size.x - 2), std::clamp(finger.y, 2.0f, size.y - 2)});
+    }
+    leftToRight = !leftToRight;
+  }
+  return path;
+}
+
+// What the bot remembers of the card it is rubbing: a card that takes several passes without any
+// change has nothing left the finger can reach, and the bot says so rather than rubbing forever.
+struct RubMemory {
+  Ref<GameObject> card;
+  float share = -1;
+  int passes = 0, idle = 0;
+};
+RubMemory rubbing;
+
+bool rubCard(Autoplay& bot, ScratchCardManager& card, ScratchCard& sc, MakeupTool& tool) {
+  if (rubbing.card.get() != &card.gameObject()) rubbing = {Ref<GameObject>(&card.gameObject())};
+  float share = sc.share();
+  rubbing.idle = share == rubbing.share ? rubbing.idle + 1 : 0;
+  rubbing.share = share;
+  if (rubbing.idle >= 3) return false;
+  auto press = grip(bot, tool);
+  if (!press) return false;
+  // The finger holds the tool where it pressed it; the point that scratches follows the path.
+  Vec2 at = toScreen(scratchPoint(card).value_or(Camera::mainView().screenToWorld(*press, Screen::size())));
+  std::vector<Vec2> path = rubPath(sc, card, *press - at, rubbing.passes);
+  if (path.empty()) return false;
+  path.insert(path.begin(), *press);
+  Trace::event("autoplay", {{"action", "rub"}, {"tool", tool.gameObject().name}, {"pass", rubbing.passes}, {"share", share}});
+  ++rubbing.passes;
+  if (rubbing.passes == 1) {
+    // Halfway through the first pass, for the pictures of the run.
+    std::vector<Vec2> first(path.begin(), path.begin() + std::ptrdiff_t(path.size() / 2 + 1));
+    bot.press(first[0]);
+    for (size_t i = 1; i < first.size(); ++i) bot.moveTo(first[i], 3);
+    bot.shotInGesture(card.gameObject().name + "-rubbing");
+    for (size_t i = first.size(); i < path.size(); ++i) bot.moveTo(path[i], 3);
+    bot.release();
+    bot.pause(0.2);
+    return true;
+  }
   bot.drag(path, 3);
   return true;
 }
@@ -104,7 +187,9 @@ bool pinch(Autoplay& bot, ModulesControl& mc, MakeUpModule& m) {
     int step = current->count;
     bool done = pp && step >= 0 && size_t(step) < pp->phase.size() && pp->phase[size_t(step)];
     if (!pp || done || !pc || !pc->isActiveAndEnabled()) continue;
-    Vec2 press = bot.screenOf(tool->gameObject());
+    auto grabbed = grip(bot, *tool);
+    if (!grabbed) return false;
+    Vec2 press = *grabbed;
     Vec2 offset = press - toScreen(workingPoint(*tool));
     auto k = pc->worldCorners();
     Vec2 target = toScreen((k[0] + k[2]) * 0.5f) + offset;
@@ -114,6 +199,7 @@ bool pinch(Autoplay& bot, ModulesControl& mc, MakeUpModule& m) {
     bot.press(press);
     bot.moveTo(target, 12);
     bot.pause(0.3);
+    bot.shotInGesture("module" + std::to_string(mc.scratchNum + 1) + "-step" + std::to_string(step + 1) + "-" + po->name);
     bot.release();
     bot.pause(0.3);
     return true;
@@ -123,6 +209,15 @@ bool pinch(Autoplay& bot, ModulesControl& mc, MakeUpModule& m) {
 
 }  // namespace
 
+bool levelWaitsForCard() {
+  ModulesControl* mc = ModulesControl::instance.get();
+  MakeUpModule* m = mc ? mc->currentModule() : nullptr;
+  if (!m || m->moduleType != ModuleType::MakeOver || !m->haveSelection || MakeoverSelection::Val_Reset != 1) return false;
+  // The module's own card, made by the choice, must exist and be finished (switched off).
+  ScratchCardManager* card = m->scratchObject ? m->scratchObject->getComponent<ScratchCardManager>() : nullptr;
+  return !card || card->isActiveAndEnabled();
+}
+
 bool playLevel(Autoplay& bot) {
   ModulesControl* mc = ModulesControl::instance.get();
   if (!mc) return false;
@@ -130,10 +225,9 @@ bool playLevel(Autoplay& bot) {
   if (!m) return false;
   std::string where = "module " + std::to_string(mc->scratchNum + 1) + " (" + moduleTypeName(m->moduleType) + ")";
   bot.setContext(where);
-  static int passes = 0;
   switch (m->moduleType) {
     case ModuleType::MakeOver: {
-      if (m->haveSelection && MakeoverSelection::Val_Reset == 0) return chooseSelection(bot, *mc);
+      if (m->haveSelection && MakeoverSelection::Val_Reset == 0) return panelArrived(*m) && chooseSelection(bot, *mc);
       ScratchCardManager* card = ModulesControl::manager.get();
       if (!card || !card->isActiveAndEnabled() || m->tool.empty()) return false;
       auto* sc = card->gameObject().getComponent<ScratchCard>();
@@ -142,7 +236,7 @@ bool playLevel(Autoplay& bot) {
       MakeupTool* tool = toolObj ? toolObj->getComponent<MakeupTool>() : nullptr;
       if (!tool || !handedOver(*tool)) return false;
       bot.setContext(where + ", item " + std::to_string(mc->makeupNum + 1) + ", card \"" + card->gameObject().name + "\"");
-      return rubCard(bot, *card, *tool, passes++);
+      return rubCard(bot, *card, *sc, *tool);
     }
     case ModuleType::PimplePinch:
       return pinch(bot, *mc, *m);

@@ -99,3 +99,22 @@ TEST_F(ScratchCardTest, RestoreFillClearAndASwitchedOffCardIsSilent) {
 }
 
 }  // namespace
+
+TEST_F(ScratchCardTest, SurfacePositionsMapToTheWorldAndBackOnATurnedCard) {
+  card->transform().localPosition = {1.5f, -0.5f, 0};
+  card->transform().localEulerAngles = {0, 0, 30};
+  card->transform().localScale = {2, 0.5f};
+  rt.step(1.0 / 60);
+  ASSERT_FALSE(sc->surface().empty());
+  for (Vec2 p : {Vec2{0, 0}, Vec2{100, 100}, Vec2{200, 0}, Vec2{37.5f, 180}}) {
+    auto w = sc->surfaceToWorld(p.x, p.y);
+    ASSERT_TRUE(w);
+    float px, py;
+    ASSERT_TRUE(sc->worldToSurface(*w, px, py));
+    EXPECT_NEAR(px, p.x, 1e-3) << p.x << "," << p.y;
+    EXPECT_NEAR(py, p.y, 1e-3) << p.x << "," << p.y;
+  }
+  auto centre = sc->surfaceToWorld(100, 100);
+  EXPECT_NEAR(centre->x, 1.5f, 1e-4);
+  EXPECT_NEAR(centre->y, -0.5f, 1e-4);
+}

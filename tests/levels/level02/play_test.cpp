@@ -1,6 +1,7 @@
 // Plays level 2 from a fresh start to its Next button with the pointer, the way a finger does: it
 // carries each pinch tool onto the pimples of its step, rubs each tool over its card, picks colours
 // on the panels and presses their Next, then checks what the level reported on the way.
+#include "engine/fx/particle_system.h"
 #include "tests/levels/level02/level02_test_support.h"
 
 namespace level02test {
@@ -26,7 +27,7 @@ class ShotPlan {
     // The tools' opening animations, halfway through.
     auto cards = Trace::recorded("card_ready");
     for (; seenCards_ < cards.size(); ++seenCards_)
-      if (int m = cards[seenCards_]["module"].get<int>() + 1; m == 4 || m == 6 || m == 10) later(2.0, label("opening"));
+      if (int m = cards[seenCards_]["module"].get<int>() + 1; m == 4 || m == 6 || m == 10) later(m == 6 ? 1.2 : 2.0, label("opening"));
     auto begun = Trace::recorded("module_begin");
     for (; seenBegins_ < begun.size(); ++seenBegins_)
       if (int m = begun[seenBegins_]["module"].get<int>() + 1; m == 11 || m == 13) later(1.3, label("opening"));
@@ -79,7 +80,11 @@ class ShotPlan {
     }
     if (done > pinches_) {
       int inStep = done - step * int(m.pimples.size());
-      if (inStep == 1 || (done % int(m.pimples.size())) == 1) later(0.75, label("pinch-step" + std::to_string(step + 1)));
+      if (inStep == 1 || (done % int(m.pimples.size())) == 1) {
+        later(0.75, label("pinch-step" + std::to_string(step + 1)));
+        // The blackhead's plug comes out onto the cotton pad later in the extractor's pinch.
+        if (module_ == 3 && step == 0) later(2.3, label("pinch-step1-pad"));
+      }
       pinches_ = done;
     }
     if (done < pinches_) pinches_ = done;
@@ -115,7 +120,12 @@ class PlayTest : public LevelRuntime {
 TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelThree) {
   std::unique_ptr<Shots> shots;
   std::unique_ptr<ShotPlan> plan;
-  if (const char* dir = std::getenv("BLOOM_LEVEL2_SHOTS")) shots = std::make_unique<Shots>(dir, 540, 960);
+  if (const char* dir = std::getenv("BLOOM_LEVEL2_SHOTS")) {
+    // BLOOM_LEVEL2_SHOT_SIZE=WxH draws them at another screen shape (a tablet, a tall phone).
+    int w = 540, h = 960;
+    if (const char* size = std::getenv("BLOOM_LEVEL2_SHOT_SIZE")) std::sscanf(size, "%dx%d", &w, &h);
+    shots = std::make_unique<Shots>(dir, w, h);
+  }
   ASSERT_TRUE(loadLevel());
   Finger finger(rt, *es);
   if (shots) {
@@ -175,6 +185,30 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelThree) {
                                              "ShowerTool", "SpaTool_6", "Towel", "CottonPadWet", "Moisturiser", "Tool2_MU", "Tool3_MU",
                                              "Tool4_MU", "Tool5_MU"}));
   std::printf("level 2 played in %.2f game seconds with %d gestures\n", shown - start, finger.gestures);
+
+  // The finished look: every treatment layer that had to go is gone, the pimples show their healed
+  // marks, the cream has sunk in, and the finale dressed her in level 2's outfit and background.
+  auto spritePath = [&](std::string_view path) {
+    auto* r = at(path).getComponent<SpriteRenderer>();
+    return r && r->sprite ? r->sprite->path() : std::string();
+  };
+  const std::string face = "Character/FaceLayers/";
+  for (const char* gone : {"Pos_Dirt", "SpaModule4", "SpaModule6", "RedSpot", "BrowsWorried"}) EXPECT_FALSE(at(face + gone).activeSelf()) << gone;
+  for (const char* shown : {"HappyFace", "FinishedLook"}) EXPECT_TRUE(at(face + shown).activeSelf()) << shown;
+  for (const char* erased : {"Module_2_Object", "Module_5_Object", "Module_7_Object", "Module_8_Object"})
+    EXPECT_FALSE(at(face + erased + "/Surface").getComponent<SpriteRenderer>()->enabled()) << erased;
+  EXPECT_EQ(at(face + "Module_9_Object/Surface").getComponent<SpriteRenderer>()->color.a, 0);
+  for (const char* n : {"Pimple_1", "Pimple_2", "Pimple_3", "Pimple_4", "Pimple_5", "Pimple_6"}) {
+    PimplePinch& p = pimple(n);
+    EXPECT_EQ(p.childBase->getComponent<SpriteRenderer>()->sprite->name().find("_Healed") != std::string::npos, true) << n;
+    EXPECT_EQ(p.gameObject().getComponent<SpriteRenderer>()->color.a, 0) << n;
+  }
+  EXPECT_EQ(at("ChildObj").childCount(), 3u) << "the three blackheads' plugs";
+  EXPECT_EQ(spritePath("BG"), "Obj/BG_Ch2");
+  EXPECT_EQ(spritePath("Character/Body"), "Obj/Ch2_Body");
+  EXPECT_TRUE(at("Glow").activeSelf());
+  EXPECT_TRUE(comp<ParticleSystem>("Glow").isPlaying());
+  EXPECT_TRUE(at("LevelFrame/FrameObj").activeSelf());
 
   // Next stores the progress and goes through the loading scene to level 3.
   std::string loaded;

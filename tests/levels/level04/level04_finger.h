@@ -48,7 +48,6 @@ class Finger {
     frame_();
     Vec2 at = path[0];
     for (size_t i = 1; i < path.size(); ++i) {
-      if (midway && i == path.size() / 2 + 1) midway();
       for (int s = 1; s <= steps; ++s) {
         es_.move(at + (path[i] - at) * (float(s) / steps));
         frame_();
@@ -77,7 +76,6 @@ class Finger {
 
   int gestures = 0;
   std::vector<std::string> chosen;
-  std::function<void()> midway;  // called halfway along each drag (screenshots)
 
  private:
   static bool handedOver(MakeupTool& tool) {

@@ -1,7 +1,7 @@
 // Plays level 4 from a fresh start to its Next button with the pointer, the way a finger does: it
 // picks colours on the panels, rubs each tool over its card and carries each pinch tool onto the
 // targets of its step, then checks what the level reported on the way.
-#include <cmath>
+#include <algorithm>
 #include <set>
 
 #include "tests/levels/level04/level04_finger.h"
@@ -69,7 +69,7 @@ TEST_F(PlayTest, FreshInstallPlaysToNextAndGoesOnToLevelTwo) {
   std::vector<int> where;
   for (double t : breaks) where.push_back(during(t));
   EXPECT_EQ(where, (std::vector<int>{2, 5, 7, 10, 12, 14}));
-  EXPECT_EQ(Trace::recorded("ad").size() >= 6, true);
+  EXPECT_GE(Trace::recorded("ad").size(), 6u);
 
   EXPECT_EQ(Trace::recorded("level_end").size(), 1u);
   EXPECT_TRUE(Trace::recorded("error").empty()) << Trace::recorded("error")[0].dump();
@@ -83,6 +83,7 @@ TEST_F(PlayTest, FreshInstallPlaysToNextAndGoesOnToLevelTwo) {
   std::printf("level 4 played in %.2f game seconds with %d gestures\n", shown - start, finger->gestures);
 
   // Next stores the progress and goes through the loading scene to level 2.
+  EXPECT_EQ(Settings::get("Lvl_Comp"), 0) << "finishing the finale alone stores no progress";
   std::string loaded;
   scenes->onSceneLoaded([&](Scene&) { loaded = scenes->activeSceneName(); });
   finger->tap(screenOf(at("LevelFrame/NextBtn")));
