@@ -23,7 +23,11 @@ float inverseLerp01(float a, float b, float v) {
 }  // namespace
 
 // Every tool plays its own sounds on its own audio source.
-void MakeupTool::awake() { ensureAudioSource(gameObject()); }
+void MakeupTool::awake() {
+  ensureAudioSource(gameObject());
+  // A finger picks the tool up anywhere on it, not only at its working tip.
+  if (Collider* c = collider()) c->pressOnDrawing = true;
+}
 
 // Remembers the rest scale and rotation once the scene runs.
 void MakeupTool::start() { cacheStart(); }

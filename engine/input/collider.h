@@ -14,6 +14,9 @@ class Collider : public Component {
   Vec2 size{1, 1};
   Vec2 offset;
   bool isTrigger = true;
+  // Presses (not contacts) also reach the object anywhere on the sprites it and its children draw:
+  // a tool whose box is only its working tip is still picked up by its handle.
+  bool pressOnDrawing = false;
 
   // The box's corners in world space, counter-clockwise.
   std::array<Vec2, 4> worldCorners() const;

@@ -128,6 +128,26 @@ void EventSystem::handle(const PointerAction& a) {
   }
 }
 
+bool pressReaches(const Collider& c, Vec2 world) {
+  if (c.containsWorldPoint(world)) return true;
+  if (!c.pressOnDrawing) return false;
+  std::vector<const GameObject*> stack{&c.gameObject()};
+  while (!stack.empty()) {
+    const GameObject* o = stack.back();
+    stack.pop_back();
+    for (size_t k = 0; k < o->childCount(); ++k)
+      if (o->child(k)->activeSelf()) stack.push_back(o->child(k));
+    auto* r = o->getComponent<SpriteRenderer>();
+    if (!r || !r->isActiveAndEnabled() || !r->sprite) continue;
+    Affine2 m = r->worldFromLocal();
+    if (m.determinant() == 0) continue;
+    Vec2 local = m.inverse().apply(world);
+    Rect rect = r->localRect();
+    if (local.x >= rect.min.x && local.x <= rect.max.x && local.y >= rect.min.y && local.y <= rect.max.y) return true;
+  }
+  return false;
+}
+
 EventSystem::Hit EventSystem::raycast(Vec2 p) const {
   Vec2 screen = Screen::size();
   DrawList list = buildDrawList(Runtime::current(), screen);
@@ -136,7 +156,7 @@ EventSystem::Hit EventSystem::raycast(Vec2 p) const {
   Vec2 world = Camera::mainView().screenToWorld(p, screen);
   std::vector<Collider*> hits;
   for (Collider* c : Runtime::current().findObjectsOfType<Collider>())
-    if (c->isActiveAndEnabled() && c->containsWorldPoint(world)) hits.push_back(c);
+    if (c->isActiveAndEnabled() && pressReaches(*c, world)) hits.push_back(c);
   if (!hits.empty()) {
     Collider* best = hits.back();
     int bestOrder = sortingOrderOf(best->gameObject());

@@ -14,6 +14,7 @@ union SDL_Event;
 namespace engine {
 
 class Runtime;
+class Collider;
 class GameObject;
 class Component;
 
@@ -92,5 +93,9 @@ class EventSystem {
   int finger_ = -1;
   Vec2 position_, pressPosition_, lastReported_, frameStart_, frameDelta_;
 };
+
+// A press at a world point reaches the collider: inside its box or, when it asks for it, anywhere
+// on the sprites that its object and the object's children draw.
+bool pressReaches(const Collider& c, Vec2 world);
 
 }  // namespace engine

@@ -164,6 +164,8 @@ bool pressButtons(Autoplay& bot) {
                    [](Button* a, Button* b) { return priority(a->gameObject().name) < priority(b->gameObject().name); });
   Button* b = candidates.front();
   bot.setContext("button \"" + b->gameObject().name + "\"");
+  // What the player sees before going on: a level's finale, a panel's finished colour.
+  if (isNext(b->gameObject().name)) bot.shot("before-" + b->gameObject().name);
   Trace::event("autoplay", {{"action", "tap"}, {"target", b->gameObject().name}});
   bot.tap(bot.screenOf(b->gameObject()));
   bot.lastTapped = Ref<GameObject>(&b->gameObject());

@@ -195,7 +195,7 @@ bool pinch(Autoplay& bot, ModulesControl& mc, MakeUpModule& m) {
     Vec2 target = toScreen((k[0] + k[2]) * 0.5f) + offset;
     bot.setContext("module " + std::to_string(mc.scratchNum + 1) + " (PimplePinch), step " + std::to_string(current->count + 1) +
                    ", pimple \"" + po->name + "\"");
-    Trace::event("autoplay", {{"action", "pinch"}, {"tool", tool->gameObject().name}, {"target", po->name}});
+    Trace::event("autoplay", {{"action", "pinch"}, {"tool", tool->gameObject().name}, {"target", po->name}, {"from", {press.x, press.y}}, {"to", {target.x, target.y}}});
     bot.press(press);
     bot.moveTo(target, 12);
     bot.pause(0.3);

@@ -8,6 +8,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/ui_image.h"
+#include "tests/engine/render/render_fixture.h"
 
 using namespace engine;
 
@@ -197,6 +198,47 @@ TEST_F(InputTest, ClickNeedsTheReleaseOnThePressedElement) {
   es->up(screenOf({3, 0}));
   rt.step(1.0 / 60);
   EXPECT_EQ(std::count(p.log.begin(), p.log.end(), "click"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A tool whose box is a small tip, with a handle sprite above it drawn by a child.
+GameObject& tipTool(Runtime& rt, const char* name, Vec2 pos, bool pressOnDrawing) {
+  auto& t = rt.activeScene().create(name);
+  t.transform().localPosition = {pos, 0};
+  auto& box = t.addComponent<BoxCollider2D>();
+  box.size = {0.4f, 0.4f};
+  box.pressOnDrawing = pressOnDrawing;
+  auto handle = std::make_unique<GameObject>("Handle");
+  handle->transform().localPosition = {0, 1.5f, 0};
+  handle->addComponent<SpriteRenderer>().sprite = engine::test::solidSprite({50, 200});  // 0.5 x 2 units
+  t.addChild(std::move(handle));
+  return t;
+}
+
+TEST_F(InputTest, APressOnAToolsDrawingReachesItOnlyWhenItAsksAndContactsKeepToTheBox) {
+  auto& plain = tipTool(rt, "Plain", {-2, 0}, false);
+  auto& grip = tipTool(rt, "Grip", {2, 0}, true);
+  rt.step(1.0 / 60);
+  EXPECT_EQ(es->hitTest(screenOf({-2, 0})), &plain) << "the tip";
+  EXPECT_EQ(es->hitTest(screenOf({2, 0})), &grip) << "the tip";
+  EXPECT_EQ(es->hitTest(screenOf({-2, 1.8f})), nullptr) << "a plain box ignores its drawing";
+  EXPECT_EQ(es->hitTest(screenOf({2, 1.8f})), &grip) << "the handle";
+  EXPECT_EQ(es->hitTest(screenOf({2.4f, 1.8f})), nullptr) << "beside the handle";
+  grip.child(0)->setActive(false);
+  EXPECT_EQ(es->hitTest(screenOf({2, 1.8f})), nullptr) << "a hidden handle is not pressed";
+  grip.child(0)->setActive(true);
+
+  // Contacts are the box's alone: another box over the handle touches nothing.
+  auto& other = worldBox("Other", {2, 1.8f}, {0.3f, 0.3f});
+  auto& probe = other.addComponent<Probe>();
+  for (int i = 0; i < 3; ++i) rt.step(1.0 / 60);
+  EXPECT_EQ(probe.enters, 0);
+  other.transform().localPosition = {2, 0.1f, 0};
+  for (int i = 0; i < 3; ++i) rt.step(1.0 / 60);
+  EXPECT_EQ(probe.enters, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/render/ui_image.h"
 #include "engine/tween/ease.h"
+#include "tests/levels/tool_grip.h"
 #include "tests/levels/level02/level02_test_support.h"
 
 namespace level02test {
@@ -400,6 +401,14 @@ TEST_F(RoutinesTest, TheBlackheadPlugGoesThroughThePadIntoChildObj) {
     EXPECT_EQ(pad.childCount(), 0u);
     EXPECT_FALSE(pad.getComponent<SpriteRenderer>()->enabled());
     EXPECT_EQ(p.gameObject().child(0)->name, "Top");
+  }
+}
+
+// A finger that presses anywhere on most of a tool picks it up.
+TEST_F(RoutinesTest, EveryToolIsPickedUpWhereItIsDrawn) {
+  ASSERT_TRUE(loadLevel());
+  for (auto& g : leveltest::toolGrips(rt)) {
+    EXPECT_GE(g.covered, 0.7f) << g.tool << ": only this share of what is drawn of it picks it up";
   }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/ui_image.h"
 #include "pipeline/makeup_tool.h"
 #include "pipeline/pimple_pinch.h"
+#include "tests/levels/tool_grip.h"
 #include "tests/levels/level04/level04_test_support.h"
 
 namespace level04test {
@@ -293,6 +294,14 @@ TEST_F(RoutinesTest, Module15SwitchesOnTheCurrentCardsToolOrNothing) {
   runFor(3.5);
   EXPECT_TRUE(offBefore);
   EXPECT_TRUE(onAt);
+}
+
+// A finger that presses anywhere on most of a tool picks it up.
+TEST_F(RoutinesTest, EveryToolIsPickedUpWhereItIsDrawn) {
+  ASSERT_TRUE(loadLevel());
+  for (auto& g : leveltest::toolGrips(rt)) {
+    EXPECT_GE(g.covered, 0.7f) << g.tool << ": only this share of what is drawn of it picks it up";
+  }
 }
 
 }  // namespace
