@@ -72,6 +72,7 @@ bool chooseSelection(Autoplay& bot, ModulesControl& mc) {
   }
   if (choices.empty()) return false;
   MakeoverSelection* pick = choices[bot.random()() % choices.size()];
+  bot.shot("module" + std::to_string(mc.scratchNum + 1) + "-panel");
   Trace::event("autoplay", {{"action", "select"}, {"target", pick->gameObject().name}});
   bot.tap(bot.screenOf(pick->gameObject()));
   bot.lastTapped = Ref<GameObject>(&pick->gameObject());
