@@ -94,6 +94,25 @@ TEST(WholeGame, AFreshInstallPlaysRoundThePlayOrderBackToLevelFour) {
   for (auto& e : run.events("level_missing")) EXPECT_EQ(e["instead"], "Level4") << e.dump();
 }
 
+// Other screen shapes move what is on screen (a tall phone shows more height, a tablet more width):
+// the round is played on each. The sanitizer build leaves this to the optimised one (it is slow
+// there and finds nothing new: the same code runs as in the test above).
+TEST(WholeGame, TheRoundIsPlayedOnATallPhoneAndATablet) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "played in the optimised build";
+#endif
+  int built = 0;
+  for (int level : kPlayOrder) built += levelExists(level) ? 1 : 0;
+  for (const char* size : {"540x1170", "768x1024"}) {
+    SCOPED_TRACE(size);
+    auto dir = e2e::freshDir(std::string("size") + size);
+    auto run = runGame(dir, {"--autoplay", "--size", size, "--data-dir", (dir / "data").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(int(run.events("level_end").size()), built);
+    for (auto& e : run.events("error")) ADD_FAILURE() << e.dump();
+  }
+}
+
 TEST(WholeGame, TheSameReplayGivesTheSameTrace) {
   auto dir = e2e::freshDir("replay");
   std::filesystem::create_directories(dir / "rec");

@@ -97,23 +97,23 @@ std::vector<Vec2> rubPath(ScratchCard& sc, ScratchCardManager& card, Vec2 offset
   if (s.empty()) return {};
   auto o = sc.surfaceToWorld(0, 0), ox = sc.surfaceToWorld(1, 0), oy = sc.surfaceToWorld(0, 1);
   if (!o || !ox || !oy) return {};
-  float pxPerSurface = std::max((toScreen(*ox) - toScreen(*o)).length(), (toScreen(*oy) - toScreen(*o)).length());
+  // Surface pixel -> screen is affine: origin plus x and y steps.
+  Vec2 origin = toScreen(*o), stepX = toScreen(*ox) - origin, stepY = toScreen(*oy) - origin;
   float ppu = Camera::mainView().pixelsPerUnit(Screen::size());
   float radius = card.brushRadius * std::max(0.2f, std::min(std::abs(card.brushScale.x), std::abs(card.brushScale.y))) * ppu;
   float band = std::max(4.0f, radius * 1.4f);
-  // Samples about a third of a band apart on the screen.
-  int every = std::max(1, int(band / 3 / std::max(pxPerSurface, 1e-3f)));
   bool restore = s.mode() == ScratchMode::Restore;
   // Every other pass the bands move by half a band, so what the edge of one pass's brush only
   // brushed lies under the middle of the next pass's.
   float shift = pass % 2 == 1 ? 0.5f : 0.0f;
+  // Every pixel is looked at: what is left may be a few specks.
   std::map<int, std::pair<float, float>> spans;  // band -> leftmost, rightmost screen x
-  for (int y = every / 2; y < s.height(); y += every)
-    for (int x = every / 2; x < s.width(); x += every) {
+  for (int y = 0; y < s.height(); ++y)
+    for (int x = 0; x < s.width(); ++x) {
       if (!s.counted(x, y)) continue;
       std::uint8_t c = s.coverage(x, y);
       if (restore ? c <= 5 : c >= 250) continue;
-      Vec2 p = toScreen(*sc.surfaceToWorld(x + 0.5f, y + 0.5f));
+      Vec2 p = origin + stepX * (x + 0.5f) + stepY * (y + 0.5f);
       if (!Autoplay::onScreen(p + offset, 2)) continue;
       auto [it, fresh] = spans.try_emplace(int(std::floor(p.y / band - shift)), p.x, p.x);
       if (!fresh) it->second = {std::min(it->second.first, p.x), std::max(it->second.second, p.x)};
