@@ -90,6 +90,27 @@ TEST(WholeGame, AFreshInstallPlaysRoundThePlayOrderBackToLevelFour) {
   expectedAds.push_back(interstitialOf(4));
   EXPECT_EQ(loadingAds, expectedAds);
 
+  // A lock the bot pressed: the rewarded video runs to its end, the item is stored as unlocked
+  // and is the colour the bot then picks.
+  auto unlocks = run.events("autoplay");
+  std::erase_if(unlocks, [](const nlohmann::json& e) { return e["action"] != "unlock"; });
+  int rewarded = 0;
+  for (auto& e : run.events("house_ad")) rewarded += e["card"] == "rewarded" && e["action"] == "closed" && e["rewarded"] == true;
+  EXPECT_EQ(rewarded, int(unlocks.size()));
+  for (auto& u : unlocks) {
+    std::string item = u["target"].get<std::string>().substr(0, u["target"].get<std::string>().find('/'));
+    bool stored = false, picked = false;
+    for (auto& e : all) {
+      if (e["t"] < u["t"]) continue;
+      if (e["ev"] == "settings_set" && e["key"] == item && e["value"] == 1) stored = true;
+      if (e["ev"] == "autoplay" && e["action"] == "select") {
+        picked = e["target"] == item;
+        break;
+      }
+    }
+    EXPECT_TRUE(stored && picked) << item << " stored " << stored << ", picked " << picked;
+  }
+
   // Each level not built yet that the round passes is reported once.
   for (auto& e : run.events("level_missing")) EXPECT_EQ(e["instead"], "Level4") << e.dump();
 }

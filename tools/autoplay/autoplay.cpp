@@ -134,11 +134,20 @@ bool avoided(const std::string& n) {
     if (n.find(bad) != std::string::npos) return true;
   return false;
 }
+// True when the button sits on a rewarded-video card whose claim button is shown but not yet pressable.
+bool rewardStillRunning(const GameObject& close) {
+  GameObject* card = close.parent();
+  GameObject* claim = card ? card->findPath("Ad_Claim") : nullptr;
+  auto* b = claim ? claim->getComponent<Button>() : nullptr;
+  return b && claim->activeInHierarchy() && !b->isInteractable();
+}
+
 bool isNext(std::string n) {
   for (char& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
   return n.find("next") != std::string::npos;
 }
 int priority(const std::string& n) {
+  if (n.find("Claim") != std::string::npos) return 0;
   if (n.find("Close") != std::string::npos || n.find("Skip") != std::string::npos) return 0;
   if (n.find("Next") != std::string::npos) return 1;
   if (n.find("Play") != std::string::npos) return 2;
@@ -153,6 +162,8 @@ bool pressButtons(Autoplay& bot) {
   bool holdNext = levelWaitsForCard();
   for (Button* b : rt.findObjectsOfType<Button>()) {
     if (holdNext && isNext(b->gameObject().name)) continue;
+    // A rewarded video is watched to its end: its close waits while the claim cannot be pressed yet.
+    if (b->gameObject().name.find("Close") != std::string::npos && rewardStillRunning(b->gameObject())) continue;
     if (!b->isInteractable() || avoided(b->gameObject().name) || !bot.reachable(b->gameObject())) continue;
     // Colour choices belong to the level player, which makes one choice per selection module.
     if (b->gameObject().getComponentByTypeName("MakeoverSelection")) continue;

@@ -62,21 +62,62 @@ bool panelArrived(MakeUpModule& m) {
   return (panel->transform().localPosition.xy() - place->transform().localPosition.xy()).length() <= 0.01f;
 }
 
+// The panel the bot last watched a video for, and the item whose lock it pressed.
+struct Unlocking {
+  int module = -1;
+  Ref<GameObject> item;
+};
+Unlocking unlocking;
+
+void tapSelection(Autoplay& bot, GameObject& o, const char* action) {
+  std::string name = o.parent() && !o.getComponentByTypeName("MakeoverSelection") ? o.parent()->name + "/" + o.name : o.name;
+  Trace::event("autoplay", {{"action", action}, {"target", name}});
+  bot.tap(bot.screenOf(o));
+  bot.lastTapped = Ref<GameObject>(&o);
+  bot.lastTapTime = Runtime::current().time().unscaledTime;
+}
+
+// Picks a colour on the current module's panel. Now and then (one panel in two) it first presses
+// a lock and watches the rewarded video, as a curious player does, and then wears what it unlocked.
 bool chooseSelection(Autoplay& bot, ModulesControl& mc) {
   std::vector<MakeoverSelection*> choices;
+  std::vector<GameObject*> locks;
   for (MakeoverSelection* s : Runtime::current().findObjectsOfType<MakeoverSelection>()) {
     if (s->moduleNum != mc.scratchNum) continue;
     auto* b = s->gameObject().getComponent<Button>();
-    if (b && !b->isInteractable()) continue;
+    if (b && !b->isInteractable()) {
+      for (size_t k = 0; k < s->gameObject().childCount(); ++k) {
+        GameObject* lock = s->gameObject().child(k);
+        auto* lb = lock->getComponent<Button>();
+        if (lock->activeInHierarchy() && lb && lb->isInteractable() && bot.reachable(*lock)) locks.push_back(lock);
+      }
+      continue;
+    }
     if (bot.reachable(s->gameObject())) choices.push_back(s);
   }
+  if (unlocking.module == mc.scratchNum && unlocking.item) {
+    // The video is over: the unlocked item, once it can be pressed.
+    for (MakeoverSelection* s : choices)
+      if (&s->gameObject() == unlocking.item.get()) {
+        unlocking.item = {};
+        tapSelection(bot, s->gameObject(), "select");
+        return true;
+      }
+    // No reward came (the video was closed early): its lock can be pressed again; choose freely.
+    bool lockBack = std::any_of(locks.begin(), locks.end(), [](GameObject* l) { return l->parent() == unlocking.item.get(); });
+    if (!lockBack) return false;
+    unlocking.item = {};
+  }
   if (choices.empty()) return false;
-  MakeoverSelection* pick = choices[bot.random()() % choices.size()];
   bot.shot("module" + std::to_string(mc.scratchNum + 1) + "-panel");
-  Trace::event("autoplay", {{"action", "select"}, {"target", pick->gameObject().name}});
-  bot.tap(bot.screenOf(pick->gameObject()));
-  bot.lastTapped = Ref<GameObject>(&pick->gameObject());
-  bot.lastTapTime = Runtime::current().time().unscaledTime;
+  if (unlocking.module != mc.scratchNum && !locks.empty() && bot.random()() % 2 == 0) {
+    GameObject* lock = locks[bot.random()() % locks.size()];
+    unlocking = {mc.scratchNum, Ref<GameObject>(lock->parent())};
+    tapSelection(bot, *lock, "unlock");
+    return true;
+  }
+  unlocking.module = mc.scratchNum;
+  tapSelection(bot, choices[bot.random()() % choices.size()]->gameObject(), "select");
   return true;
 }
 
