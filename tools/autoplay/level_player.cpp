@@ -222,13 +222,24 @@ bool pinch(Autoplay& bot, ModulesControl& mc, MakeUpModule& m) {
   GameObject* toolObj = current->pinchAnimation[current->count].pinchTool.get();
   MakeupTool* tool = toolObj ? toolObj->getComponent<MakeupTool>() : nullptr;
   if (!tool || !handedOver(*tool)) return false;
+  // The nearest target still to treat first: a finger carrying the tool across the face to a far
+  // one would touch the ones on the way.
+  int step = current->count;
+  GameObject* po = nullptr;
+  Collider* pc = nullptr;
+  float best = 0;
+  Vec2 from = workingPoint(*tool);
   for (auto& p : m.pimples) {
-    GameObject* po = p.pimpleObj.get();
-    auto* pp = po ? po->getComponent<PimplePinch>() : nullptr;
-    Collider* pc = po ? po->getComponent<Collider>() : nullptr;
-    int step = current->count;
+    GameObject* o = p.pimpleObj.get();
+    auto* pp = o ? o->getComponent<PimplePinch>() : nullptr;
+    Collider* c = o ? o->getComponent<Collider>() : nullptr;
     bool done = pp && step >= 0 && size_t(step) < pp->phase.size() && pp->phase[size_t(step)];
-    if (!pp || done || !pc || !pc->isActiveAndEnabled()) continue;
+    if (!pp || done || !c || !c->isActiveAndEnabled()) continue;
+    auto k = c->worldCorners();
+    float d = ((k[0] + k[2]) * 0.5f - from).length();
+    if (!po || d < best) po = o, pc = c, best = d;
+  }
+  if (po) {
     auto grabbed = grip(bot, *tool);
     if (!grabbed) return false;
     Vec2 press = *grabbed;
