@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "run_game.h"
@@ -89,6 +90,23 @@ TEST(WholeGame, AFreshInstallPlaysRoundThePlayOrderBackToLevelFour) {
   for (int level : built) expectedAds.push_back(interstitialOf(level));
   expectedAds.push_back(interstitialOf(4));
   EXPECT_EQ(loadingAds, expectedAds);
+
+  // Every makeup module ends with its own card finished: the bot put each step on (a panel's Next
+  // pressed before the chosen colour was on would end the module without it).
+  {
+    std::map<std::string, int> moduleOfCard;
+    std::set<int> finished;
+    int current = -1, level = 0;
+    bool makeover = false;
+    for (auto& e : all) {
+      if (e["ev"] == "level_start") level = e["level"];
+      if (e["ev"] == "module_begin") current = e["module"], makeover = e["type"] == "MakeOver", finished.clear();
+      if (e["ev"] == "card_ready") moduleOfCard[e["card"]] = e["module"];
+      if (e["ev"] == "card_done" && e.value("current", false)) finished.insert(moduleOfCard[e["card"]]);
+      if (e["ev"] == "module_end" && makeover)
+        EXPECT_TRUE(finished.count(current)) << "level " << level << ", module " << current + 1 << " ended without its card done";
+    }
+  }
 
   // A lock the bot pressed: the rewarded video runs to its end, the item is stored as unlocked
   // and is the colour the bot then picks.
