@@ -62,10 +62,12 @@ bool panelArrived(MakeUpModule& m) {
   return (panel->transform().localPosition.xy() - place->transform().localPosition.xy()).length() <= 0.01f;
 }
 
-// The panel the bot last watched a video for, and the item whose lock it pressed.
+// The panel (level and module) the bot last chose on, and the item whose lock it pressed there.
 struct Unlocking {
+  Ref<ModulesControl> level;
   int module = -1;
   Ref<GameObject> item;
+  bool at(const ModulesControl& mc) const { return level.get() == &mc && module == mc.scratchNum; }
 };
 Unlocking unlocking;
 
@@ -95,7 +97,7 @@ bool chooseSelection(Autoplay& bot, ModulesControl& mc) {
     }
     if (bot.reachable(s->gameObject())) choices.push_back(s);
   }
-  if (unlocking.module == mc.scratchNum && unlocking.item) {
+  if (unlocking.at(mc) && unlocking.item) {
     // The video is over: the unlocked item, once it can be pressed.
     for (MakeoverSelection* s : choices)
       if (&s->gameObject() == unlocking.item.get()) {
@@ -110,13 +112,13 @@ bool chooseSelection(Autoplay& bot, ModulesControl& mc) {
   }
   if (choices.empty()) return false;
   bot.shot("module" + std::to_string(mc.scratchNum + 1) + "-panel");
-  if (unlocking.module != mc.scratchNum && !locks.empty() && bot.random()() % 2 == 0) {
+  if (!unlocking.at(mc) && !locks.empty() && bot.random()() % 2 == 0) {
     GameObject* lock = locks[bot.random()() % locks.size()];
-    unlocking = {mc.scratchNum, Ref<GameObject>(lock->parent())};
+    unlocking = {Ref<ModulesControl>(&mc), mc.scratchNum, Ref<GameObject>(lock->parent())};
     tapSelection(bot, *lock, "unlock");
     return true;
   }
-  unlocking.module = mc.scratchNum;
+  unlocking = {Ref<ModulesControl>(&mc), mc.scratchNum, {}};
   tapSelection(bot, choices[bot.random()() % choices.size()]->gameObject(), "select");
   return true;
 }
