@@ -17,7 +17,10 @@
 #include "engine/storage/settings.h"
 #include "engine/tween/tween.h"
 #include "pipeline/makeover_selection.h"
+#include "engine/scratch/scratch_card.h"
+#include "pipeline/makeup_tool.h"
 #include "pipeline/modules_control.h"
+#include "pipeline/pimple_pinch.h"
 #include "shell/ad_service.h"
 #include "shell/game_manager.h"
 #include "shell/play_sound.h"
@@ -28,11 +31,6 @@ namespace {
 
 // The scene's module sequencer, or nullptr.
 ModulesControl* sequencer() { return ModulesControl::instance.get(); }
-
-// Hands control back to the scene's sequencer.
-void nextModule() {
-  if (auto* s = sequencer()) s->NextModule(false);
-}
 
 // Every scene change goes through the loading scene.
 void loadLoadingScene() {
@@ -57,6 +55,46 @@ void setSprite(GameObject* o, const char* path) {
 }
 
 }  // namespace
+
+// ---- Steps the level routines share
+
+PimplePinch* LevelController::pimple() { return PimplePinch::pinched.get(); }
+
+GameObject* LevelController::pinchTool() {
+  PimplePinch* p = pimple();
+  if (!p || p->count < 0 || size_t(p->count) >= p->pinchAnimation.size()) return nullptr;
+  return p->pinchAnimation[size_t(p->count)].pinchTool.get();
+}
+
+std::string LevelController::pimpleName() {
+  PimplePinch* p = pimple();
+  return p ? p->gameObject().name : std::string();
+}
+
+void LevelController::finishPinchStep() {
+  PimplePinch* p = pimple();
+  if (!p) return;
+  startRoutine("AnimateIt", p->AnimateIt_Wait(p->count));
+  p->NextPinch();
+}
+
+void LevelController::enableCurrentTool() {
+  ScratchCardManager* card = ModulesControl::manager.get();
+  if (!card || card->inputObjects.empty() || !card->inputObjects[0]) return;
+  if (auto* tool = card->inputObjects[0]->getComponent<MakeupTool>()) tool->setEnabled(true);
+}
+
+void LevelController::startAnimationComplete() {
+  if (PimplePinch* p = pimple()) p->StartAnimationComplete();
+}
+
+void LevelController::checkZoomIn() {
+  if (ModulesControl* mc = sequencer()) mc->CheckZoomIn();
+}
+
+void LevelController::nextModule() {
+  if (ModulesControl* mc = sequencer()) mc->NextModule(false);
+}
 
 // Child k of SoundObj, or nullptr.
 GameObject* LevelController::soundChild(int k) const { return SoundObj ? SoundObj->child(size_t(k)) : nullptr; }

@@ -8,6 +8,8 @@
 #include "engine/core/routine.h"
 #include "levels/framework/level_tables.h"
 
+class PimplePinch;
+
 // What every level controller (ModulesManage, Face2_Treatment ... Face10_Treatment) does around its
 // modules: the level-start report, the loading overlay and the advert break that module routines
 // await, the finale, Home / Next / Replay, and in six levels the makeup panels with rewarded
@@ -75,6 +77,19 @@ class LevelController : public engine::Component {
   void start() override;
 
  protected:
+  // Steps the level routines share. The current pimple (or target) and the tool of its current
+  // pinch step, read anew wherever they are used.
+  static PimplePinch* pimple();
+  static engine::GameObject* pinchTool();
+  static std::string pimpleName();
+  // Starts the pimple's frames for its current step as a routine of this level, then its check.
+  void finishPinchStep();
+  // Switches on the MakeupTool of the current card's first input object; nothing without a card.
+  static void enableCurrentTool();
+  static void startAnimationComplete();
+  static void checkZoomIn();
+  static void nextModule();
+
   void showNextAndReplay();
   void restoreUnlocks();
   void reportStart();

@@ -14,48 +14,12 @@
 #include "pipeline/makeup_tool.h"
 #include "pipeline/modules_control.h"
 #include "pipeline/pimple_pinch.h"
+#include "levels/framework/scene_steps.h"
 
 using namespace engine;
+using namespace levelsteps;
 
 namespace {
-
-// Child k of an object, or nullptr along any missing link.
-GameObject* child(GameObject* o, size_t k) { return o ? o->child(k) : nullptr; }
-GameObject* child(const Ref<GameObject>& o, size_t k) { return child(o.get(), k); }
-
-// The object's clip animation, or nullptr.
-Animation* clipAnimation(GameObject* o) { return o ? o->getComponent<Animation>() : nullptr; }
-
-// "Play clip animation X": switch X's clip animation on and play its current clip.
-void playClip(GameObject* o) {
-  if (Animation* a = clipAnimation(o)) {
-    a->setEnabled(true);
-    a->play();
-  }
-}
-
-// Switch X's clip animation on, select the clip called `name` and play it.
-void playClip(GameObject* o, const std::string& name) {
-  if (Animation* a = clipAnimation(o)) {
-    a->setEnabled(true);
-    a->play(name);
-  }
-}
-
-// "Stop clip animation X": its objects keep their pose.
-void stopClip(GameObject* o) {
-  if (Animation* a = clipAnimation(o)) a->stop();
-}
-
-// "Disable clip animation X".
-void disableClip(GameObject* o) {
-  if (Animation* a = clipAnimation(o)) a->setEnabled(false);
-}
-
-// Activates or deactivates an object that may be missing.
-void setActive(GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
 
 // "Show X" / hide X: X's sprite renderer on or off.
 void showSprite(GameObject* o, bool on = true) {
@@ -105,9 +69,6 @@ Tween rotateTo(GameObject* o, float z, double seconds) {
   return Tween::rotateLocal(*o, z, seconds);
 }
 
-// The object's particle effect, or nullptr.
-ParticleSystem* particles(GameObject* o) { return o ? o->getComponent<ParticleSystem>() : nullptr; }
-
 // Plays the particle effect on an object.
 void playParticles(GameObject* o) {
   if (ParticleSystem* p = particles(o)) p->play();
@@ -130,44 +91,6 @@ void reparent(GameObject* o, GameObject* newParent) {
 }
 
 }  // namespace
-
-PimplePinch* Face2_Treatment::pimple() { return PimplePinch::pinched.get(); }
-
-GameObject* Face2_Treatment::pinchTool() {
-  PimplePinch* p = pimple();
-  if (!p || p->count < 0 || size_t(p->count) >= p->pinchAnimation.size()) return nullptr;
-  return p->pinchAnimation[size_t(p->count)].pinchTool.get();
-}
-
-std::string Face2_Treatment::pimpleName() {
-  PimplePinch* p = pimple();
-  return p ? p->gameObject().name : std::string();
-}
-
-void Face2_Treatment::finishPinchStep() {
-  PimplePinch* p = pimple();
-  if (!p) return;
-  startRoutine("AnimateIt", p->AnimateIt_Wait(p->count));
-  p->NextPinch();
-}
-
-void Face2_Treatment::enableCurrentTool() {
-  ScratchCardManager* card = ModulesControl::manager.get();
-  if (!card || card->inputObjects.empty() || !card->inputObjects[0]) return;
-  if (auto* tool = card->inputObjects[0]->getComponent<MakeupTool>()) tool->setEnabled(true);
-}
-
-void Face2_Treatment::startAnimationComplete() {
-  if (PimplePinch* p = pimple()) p->StartAnimationComplete();
-}
-
-void Face2_Treatment::checkZoomIn() {
-  if (ModulesControl* mc = ModulesControl::instance.get()) mc->CheckZoomIn();
-}
-
-void Face2_Treatment::nextModule() {
-  if (ModulesControl* mc = ModulesControl::instance.get()) mc->NextModule(false);
-}
 
 // ---- Module start and end routines
 

@@ -76,18 +76,6 @@ class Face2_Treatment : public LevelController {
  private:
   // The two cream steps differ only in which children of the pimple they use and in one scale.
   engine::Routine CreamWithParticles(int grownChild, int fadedChild, float dabScale);
-
-  // The current pimple and the tool of its current pinch step, read anew wherever they are used.
-  static PimplePinch* pimple();
-  static engine::GameObject* pinchTool();
-  static std::string pimpleName();
-  // Starts the pimple's frames for its current step as a routine of this level, then its check.
-  void finishPinchStep();
-  // Switches on the MakeupTool of the current card's first input object; nothing without a card.
-  static void enableCurrentTool();
-  static void startAnimationComplete();
-  static void checkZoomIn();
-  static void nextModule();
 };
 
 // Registers Face2_Treatment under its name with the level frame's fields and operations.

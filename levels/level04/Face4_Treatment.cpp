@@ -12,44 +12,12 @@
 #include "pipeline/makeup_tool.h"
 #include "pipeline/modules_control.h"
 #include "pipeline/pimple_pinch.h"
+#include "levels/framework/scene_steps.h"
 
 using namespace engine;
+using namespace levelsteps;
 
 namespace {
-
-// Child k of an object, or nullptr along any missing link.
-GameObject* child(GameObject* o, size_t k) { return o ? o->child(k) : nullptr; }
-GameObject* child(const Ref<GameObject>& o, size_t k) { return child(o.get(), k); }
-
-Animation* clipAnimation(GameObject* o) { return o ? o->getComponent<Animation>() : nullptr; }
-
-// "Play clip animation X": switch X's clip animation on and play its current clip.
-void playClip(GameObject* o) {
-  if (Animation* a = clipAnimation(o)) {
-    a->setEnabled(true);
-    a->play();
-  }
-}
-
-// "Play clip N on X": switch it on and play the clip called N.
-void playClip(GameObject* o, const std::string& name) {
-  if (Animation* a = clipAnimation(o)) {
-    a->setEnabled(true);
-    a->play(name);
-  }
-}
-
-void stopClip(GameObject* o) {
-  if (Animation* a = clipAnimation(o)) a->stop();
-}
-
-void disableClip(GameObject* o) {
-  if (Animation* a = clipAnimation(o)) a->setEnabled(false);
-}
-
-void setActive(GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
 
 // Tweens an object's local position to a marker's local position.
 void moveTo(GameObject* o, const Ref<GameObject>& marker, double seconds, Ease ease = Ease::Linear) {
@@ -76,41 +44,7 @@ void fadeImage(GameObject* o, float alpha, double seconds, Ease ease = Ease::Lin
   if (auto* i = o->getComponent<UiImage>()) fade(*i, alpha, seconds).ease(ease);
 }
 
-ParticleSystem* particles(GameObject* o) { return o ? o->getComponent<ParticleSystem>() : nullptr; }
-
 }  // namespace
-
-PimplePinch* Face4_Treatment::pimple() { return PimplePinch::pinched.get(); }
-
-std::string Face4_Treatment::targetName() {
-  PimplePinch* p = pimple();
-  return p ? p->gameObject().name : std::string();
-}
-
-void Face4_Treatment::finishPinchStep() {
-  PimplePinch* p = pimple();
-  if (!p) return;
-  startRoutine("AnimateIt", p->AnimateIt_Wait(p->count));
-  p->NextPinch();
-}
-
-void Face4_Treatment::enableCurrentTool() {
-  ScratchCardManager* card = ModulesControl::manager.get();
-  if (!card || card->inputObjects.empty() || !card->inputObjects[0]) return;
-  if (auto* tool = card->inputObjects[0]->getComponent<MakeupTool>()) tool->setEnabled(true);
-}
-
-void Face4_Treatment::startAnimationComplete() {
-  if (PimplePinch* p = pimple()) p->StartAnimationComplete();
-}
-
-void Face4_Treatment::checkZoomIn() {
-  if (ModulesControl* mc = ModulesControl::instance.get()) mc->CheckZoomIn();
-}
-
-void Face4_Treatment::nextModule() {
-  if (ModulesControl* mc = ModulesControl::instance.get()) mc->NextModule(false);
-}
 
 // ---- Module start and end routines
 

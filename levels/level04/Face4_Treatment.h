@@ -71,16 +71,8 @@ class Face4_Treatment : public LevelController {
   engine::Routine Tool7Anim_Wait();
 
  private:
-  // The target being treated (the current pimple), read anew wherever it is used.
-  static PimplePinch* pimple();
-  static std::string targetName();
-  // Starts the pimple's frames for its current step as a routine of this level, then its check.
-  void finishPinchStep();
-  // Switches on the MakeupTool of the current card's first input object, when there is a card.
-  static void enableCurrentTool();
-  static void startAnimationComplete();
-  static void checkZoomIn();
-  static void nextModule();
+  // The name of the target being treated (the current pimple).
+  static std::string targetName() { return pimpleName(); }
 };
 
 // Registers Face4_Treatment under its name with the level frame's fields and operations.
