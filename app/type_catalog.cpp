@@ -8,6 +8,7 @@
 #include "engine/tween/tween_animation.h"
 #include "components/component_types.h"
 #include "levels/level02/Face2_Treatment.h"
+#include "levels/level03/Face3_Treatment.h"
 #include "levels/level04/Face4_Treatment.h"
 #include "pipeline/pipeline_types.h"
 #include "shell/rate_us.h"
@@ -28,6 +29,7 @@ void registerAllTypes() {
   registerPipelineTypes();
   registerComponentTypes();
   registerLevel02Types();
+  registerLevel03Types();
   registerLevel04Types();
 }
 
