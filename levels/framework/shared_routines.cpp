@@ -1,29 +1,17 @@
-// Routines that more than one level runs step for step: each level binds its own name to one of
-// these with its own objects and its table's numbers, so a share is written (and fixed) once.
-#include "engine/tween/tween.h"
+// Routines that more than one level runs step for step: each level registers its own name for one
+// of these with its own objects and its table's numbers, so a share is written (and fixed) once.
 #include "levels/framework/level_controller.h"
 #include "levels/framework/scene_steps.h"
 
 using namespace engine;
 using namespace levelsteps;
 
-namespace {
-
-// Child 1 of a spa tool flies to where its child 3 marks.
-void flyPartToSpot(GameObject* tool, double seconds) {
-  GameObject* part = child(tool, 1);
-  GameObject* spot = child(tool, 3);
-  if (part && spot) Tween::moveLocal(*part, spot->transform().localPosition, seconds).ease(Ease::OutBack);
-}
-
-}  // namespace
-
 Routine LevelController::SpaToolOpening(Ref<GameObject> tool, SpaOpening rows) {
   co_await wait(0.1);
   playClip(tool.get());
   co_await wait(rows.clipSeconds);
   if (rows.clipOffBeforeFly) disableClip(tool.get());
-  flyPartToSpot(tool.get(), rows.flySeconds);
+  moveTo(child(tool, 1), child(tool, 3), rows.flySeconds, Ease::OutBack);
   co_await wait(rows.handOverWait);
   if (!rows.clipOffBeforeFly) disableClip(tool.get());
   enableCurrentTool();
@@ -32,12 +20,12 @@ Routine LevelController::SpaToolOpening(Ref<GameObject> tool, SpaOpening rows) {
 }
 
 Routine LevelController::CapOpening(Ref<GameObject> tool) {
+  auto cap = [tool] { return child(child(tool, 0), 0); };
   co_await wait(0.2);
-  playClip(child(child(tool, 0), 0));
+  playClip(cap());
   co_await wait(1.55);
-  GameObject* cap = child(child(tool, 0), 0);
-  stopClip(cap);
-  disableClip(cap);
+  stopClip(cap());
+  disableClip(cap());
   startAnimationComplete();
 }
 
@@ -45,7 +33,7 @@ Routine LevelController::ZoomInThenHide(double firstWait, Ref<GameObject> leftov
   co_await wait(firstWait);
   checkZoomIn();
   co_await wait(1.05);
-  setActive(leftover.get(), false);
+  setActive(leftover, false);
 }
 
 Routine LevelController::ZoomInAfter(double firstWait) {
@@ -56,12 +44,12 @@ Routine LevelController::ZoomInAfter(double firstWait) {
 Routine LevelController::ToolArrivesAndOpens(Ref<GameObject> tool, Ref<GameObject> marker, int sfxChild) {
   co_await wait(0.8);
   sfx(sfxChild);
-  if (tool && marker) Tween::moveLocal(*tool, marker->transform().localPosition, 0.4).ease(Ease::Linear);
+  moveTo(tool.get(), marker, 0.4, Ease::Linear);
   co_await wait(0.46);
   playClip(tool.get());
   co_await wait(1.37);
   disableClip(tool.get());
-  if (GameObject* part = child(child(tool, 0), 0); part && tool) part->setParent(tool.get(), true);
+  reparent(child(child(tool, 0), 0), tool.get());
   co_await wait(0.03);
   checkZoomIn();
 }

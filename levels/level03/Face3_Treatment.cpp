@@ -1,13 +1,9 @@
 #include "levels/level03/Face3_Treatment.h"
 
-#include <optional>
 #include <string>
 
 #include "engine/core/fields.h"
 #include "engine/core/runtime.h"
-#include "engine/render/render_tweens.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/tween/tween.h"
 #include "pipeline/pimple_pinch.h"
 #include "levels/framework/scene_steps.h"
 
@@ -16,78 +12,11 @@ using namespace levelsteps;
 
 namespace {
 
-using MaybeEase = std::optional<Ease>;
-
-// A row's named ease; a row without one keeps the tweening package's default.
-Tween eased(Tween t, MaybeEase ease) {
-  if (ease) t.ease(*ease);
-  return t;
-}
-
-// "move X -> (x, y)", depth 0.
-Tween moveTo(GameObject* o, Vec2 local, double seconds, MaybeEase ease = {}) {
-  return o ? eased(Tween::moveLocal(*o, {local, 0}, seconds), ease) : Tween{};
-}
-
-// "move X -> local position of M".
-Tween moveTo(GameObject* o, const GameObject* marker, double seconds, MaybeEase ease = {}) {
-  return o && marker ? eased(Tween::moveLocal(*o, marker->transform().localPosition, seconds), ease) : Tween{};
-}
-
-// "move X.x -> v", "move X.y -> v".
-Tween moveX(GameObject* o, float x, double seconds, MaybeEase ease = {}) {
-  return o ? eased(Tween::moveLocalX(*o, x, seconds), ease) : Tween{};
-}
-Tween moveY(GameObject* o, float y, double seconds, MaybeEase ease = {}) {
-  return o ? eased(Tween::moveLocalY(*o, y, seconds), ease) : Tween{};
-}
-
-// "scale X -> (a, b)", "scale X.y -> v".
-Tween scaleTo(GameObject* o, Vec2 s, double seconds, MaybeEase ease = {}) {
-  return o ? eased(Tween::scale(*o, s, seconds), ease) : Tween{};
-}
-Tween scaleY(GameObject* o, float y, double seconds, MaybeEase ease = {}) {
-  return o ? eased(Tween::scaleY(*o, y, seconds), ease) : Tween{};
-}
-
-// "rotate X -> z".
-Tween rotateTo(GameObject* o, float z, double seconds, MaybeEase ease = {}) {
-  return o ? eased(Tween::rotateLocal(*o, z, seconds), ease) : Tween{};
-}
-
-// "fade X -> a": the alpha of X's sprite.
-Tween fadeTo(GameObject* o, float alpha, double seconds, MaybeEase ease = {}) {
-  if (!o) return {};
-  auto* r = o->getComponent<SpriteRenderer>();
-  return r ? eased(fade(*r, alpha, seconds), ease) : Tween{};
-}
-
-// "Show X" / hide X: X's sprite renderer on or off.
-void showSprite(GameObject* o, bool on = true) {
-  if (!o) return;
-  if (auto* r = o->getComponent<SpriteRenderer>()) r->setEnabled(on);
-}
-
-void playParticles(GameObject* o) {
-  if (ParticleSystem* p = particles(o)) p->play();
-}
-void stopParticles(GameObject* o) {
-  if (ParticleSystem* p = particles(o)) p->stop();
-}
-
-// "Re-parent X under P", keeping where X is on screen.
-void reparent(GameObject* o, GameObject* newParent) {
-  if (o && newParent) o->setParent(newParent, true);
-}
-
-// The current pimple as a scene object, and its parent (each pimple sits in a holder of its own).
-GameObject* pimpleObject() {
-  PimplePinch* p = PimplePinch::pinched.get();
-  return p ? &p->gameObject() : nullptr;
-}
+// The current pimple's parent: each pimple sits in a holder of its own, whose children 2-4 are
+// the pimple's head, pressure ring and gel dab.
 GameObject* pimpleParent() {
-  GameObject* o = pimpleObject();
-  return o ? o->parent() : nullptr;
+  PimplePinch* p = PimplePinch::pinched.get();
+  return p ? p->gameObject().parent() : nullptr;
 }
 
 constexpr Ease L = Ease::Linear;
@@ -97,8 +26,6 @@ constexpr Ease L = Ease::Linear;
 // ---- Module 1: the shampoo bottle and the hair tool
 
 void Face3_Treatment::HairDirt_fun() { playClip(HairDirt_Obj.get()); }
-
-void Face3_Treatment::HairTool1Anim_fun() { startRoutine("HairTool1Anim_Wait", HairTool1Anim_Wait()); }
 
 Routine Face3_Treatment::Squeeze(Vec2 shot) {
   sfx(1);
@@ -146,7 +73,7 @@ Routine Face3_Treatment::HairTool1Anim_Wait() {
 }
 
 Routine Face3_Treatment::HairTool1Start_Wait() {
-  setActive(ShampooBtl.get(), false);
+  setActive(ShampooBtl, false);
   moveTo(FaceObj.get(), Vec2{-0.07f, 1.159f}, 0.35, L);
   scaleTo(FaceObj.get(), {0.6886453f, 0.6886453f}, 0.35, L);
   co_await wait(0.35);
@@ -159,19 +86,15 @@ Routine Face3_Treatment::HairTool1Start_Wait() {
 
 // ---- Module 2: the shower
 
-void Face3_Treatment::Module2Start_fun() { startRoutine("Module2Start_Wait", Module2Start_Wait()); }
-
 Routine Face3_Treatment::Module2Start_Wait() {
   co_await wait(0.2);
   checkZoomIn();
   co_await wait(1.05);
-  setActive(DropObj.get(), false);
-  setActive(Module1.get(), false);
+  setActive(DropObj, false);
+  setActive(Module1, false);
   co_await wait(0.24);
   playParticles(child(ShowerHair_Tool, 0));
 }
-
-void Face3_Treatment::Module2End_fun() { startRoutine("Module2End_Wait", Module2End_Wait()); }
 
 Routine Face3_Treatment::Module2End_Wait() {
   co_await wait(0.2);
@@ -182,23 +105,15 @@ Routine Face3_Treatment::Module2End_Wait() {
 
 // ---- Modules 3 and 4: the tray and the pimples
 
-void Face3_Treatment::Module3End_fun() { startRoutine("Module3End_Wait", Module3End_Wait()); }
-
 Routine Face3_Treatment::Module3End_Wait() {
   co_await wait(0.2);
-  co_await AdvertBreak().named("AdvertBreak");
+  co_await AdvertBreak();
   co_await wait(0.05);
   co_await wait(1);
-  setActive(Table.get(), true);
+  setActive(Table, true);
   co_await wait(0.2);
   nextModule();
 }
-
-void Face3_Treatment::M4_Tool2_Anim() { startRoutine("M4_Tool2_Anim_Wait", M4_Tool2_Anim_Wait()); }
-
-Routine Face3_Treatment::M4_Tool2_Anim_Wait() { return CapOpening(M4_Tool2); }
-
-void Face3_Treatment::M4Tool1Anim() { startRoutine("M4Tool1Anim_Wait", M4Tool1Anim_Wait()); }
 
 Routine Face3_Treatment::M4Tool1Anim_Wait() {
   if (PimplePinch* p = pimple()) moveTo(pinchTool(), p->PinchPos, 0.1, L);
@@ -234,8 +149,6 @@ Routine Face3_Treatment::M4Tool1Anim_Wait() {
   finishPinchStep();
 }
 
-void Face3_Treatment::M4Tool2Anim() { startRoutine("M4Tool2Anim_Wait", M4Tool2Anim_Wait()); }
-
 Routine Face3_Treatment::M4Tool2Anim_Wait() {
   if (PimplePinch* p = pimple()) moveTo(pinchTool(), p->CreamPos, 0.1, L);
   co_await wait(0.23);
@@ -255,10 +168,8 @@ Routine Face3_Treatment::M4Tool2Anim_Wait() {
   if (PimplePinch* p = pimple()) p->NextPinch();
 }
 
-void Face3_Treatment::Module4End_fun() { startRoutine("Module4End_Wait", Module4End_Wait()); }
-
 Routine Face3_Treatment::Module4End_Wait() {
-  setActive(Table.get(), false);
+  setActive(Table, false);
   co_await wait(0.16);
   nextModule();
 }
@@ -267,47 +178,17 @@ Routine Face3_Treatment::Module4End_Wait() {
 
 Routine Face3_Treatment::BreakThenNext() {
   co_await wait(0.2);
-  co_await AdvertBreak().named("AdvertBreak");
+  co_await AdvertBreak();
   co_await wait(0.1);
   nextModule();
 }
 
-void Face3_Treatment::Module5Start_fun() { startRoutine("Module5Start_Wait", Module5Start_Wait()); }
-
 Routine Face3_Treatment::Module5Start_Wait() {
   co_await wait(0.2);
-  co_await AdvertBreak().named("AdvertBreak");
+  co_await AdvertBreak();
   co_await wait(0.1);
   checkZoomIn();
 }
-
-void Face3_Treatment::Module6Start_fun() { startRoutine("Module6Start_Wait", Module6Start_Wait()); }
-
-Routine Face3_Treatment::Module6Start_Wait() { return ZoomInThenHide(0.1, SpaModule5); }
-
-void Face3_Treatment::Module6End_fun() { startRoutine("Module6End_Wait", Module6End_Wait()); }
-
-Routine Face3_Treatment::Module6End_Wait() { return BreakThenNext(); }
-
-void Face3_Treatment::Module8Start_fun() { startRoutine("Module8Start_Wait", Module8Start_Wait()); }
-
-Routine Face3_Treatment::Module8Start_Wait() { return ZoomInAfter(0.1); }
-
-void Face3_Treatment::Module8End_fun() { startRoutine("Module8End_Wait", Module8End_Wait()); }
-
-Routine Face3_Treatment::Module8End_Wait() { return BreakThenNext(); }
-
-void Face3_Treatment::Module10Start_fun() { startRoutine("Module10Start_Wait", Module10Start_Wait()); }
-
-Routine Face3_Treatment::Module10Start_Wait() { return ToolArrivesAndOpens(MU_Tool3, MU_Tool3_In, 5); }
-
-void Face3_Treatment::SpaM1_Animfun() { startRoutine("SpaM1_Anim_Wait", SpaM1_Anim_Wait()); }
-
-Routine Face3_Treatment::SpaM1_Anim_Wait() { return SpaToolOpening(SpaTool_1, {.clipSeconds = 3.0, .flySeconds = 0.8, .handOverWait = 0.37, .clipOffBeforeFly = false}); }
-
-void Face3_Treatment::SpaM3_Animfun() { startRoutine("SpaM3_Anim_Wait", SpaM3_Anim_Wait()); }
-
-Routine Face3_Treatment::SpaM3_Anim_Wait() { return SpaToolOpening(SpaTool_3, {.clipSeconds = 1.45, .flySeconds = 0.65, .handOverWait = 0.35, .clipOffBeforeFly = true}); }
 
 // ---- Registration
 
@@ -328,22 +209,22 @@ void registerLevel03Types() {
         .field("SpaModule5", &T::SpaModule5)
         .field("MU_Tool3", &T::MU_Tool3)
         .field("MU_Tool3_In", &T::MU_Tool3_In);
-    b.op("HairDirt_fun", &T::HairDirt_fun)
-        .op("HairTool1Anim_fun", &T::HairTool1Anim_fun)
-        .op("Module2Start_fun", &T::Module2Start_fun)
-        .op("Module2End_fun", &T::Module2End_fun)
-        .op("Module3End_fun", &T::Module3End_fun)
-        .op("M4_Tool2_Anim", &T::M4_Tool2_Anim)
-        .op("M4Tool1Anim", &T::M4Tool1Anim)
-        .op("M4Tool2Anim", &T::M4Tool2Anim)
-        .op("Module4End_fun", &T::Module4End_fun)
-        .op("Module5Start_fun", &T::Module5Start_fun)
-        .op("Module6Start_fun", &T::Module6Start_fun)
-        .op("Module6End_fun", &T::Module6End_fun)
-        .op("Module8Start_fun", &T::Module8Start_fun)
-        .op("Module8End_fun", &T::Module8End_fun)
-        .op("Module10Start_fun", &T::Module10Start_fun)
-        .op("SpaM1_Animfun", &T::SpaM1_Animfun)
-        .op("SpaM3_Animfun", &T::SpaM3_Animfun);
+    b.op("HairDirt_fun", &T::HairDirt_fun);
+    b.routine("HairTool1Anim_fun", &T::HairTool1Anim_Wait)
+        .routine("Module2Start_fun", &T::Module2Start_Wait)
+        .routine("Module2End_fun", &T::Module2End_Wait)
+        .routine("Module3End_fun", &T::Module3End_Wait)
+        .routine("M4_Tool2_Anim", [](T& c) { return c.CapOpening(c.M4_Tool2); })
+        .routine("M4Tool1Anim", &T::M4Tool1Anim_Wait)
+        .routine("M4Tool2Anim", &T::M4Tool2Anim_Wait)
+        .routine("Module4End_fun", &T::Module4End_Wait)
+        .routine("Module5Start_fun", &T::Module5Start_Wait)
+        .routine("Module6Start_fun", [](T& c) { return c.ZoomInThenHide(0.1, c.SpaModule5); })
+        .routine("Module6End_fun", &T::BreakThenNext)
+        .routine("Module8Start_fun", [](T& c) { return c.ZoomInAfter(0.1); })
+        .routine("Module8End_fun", &T::BreakThenNext)
+        .routine("Module10Start_fun", [](T& c) { return c.ToolArrivesAndOpens(c.MU_Tool3, c.MU_Tool3_In, 5); })
+        .routine("SpaM1_Animfun", [](T& c) { return c.SpaToolOpening(c.SpaTool_1, {.clipSeconds = 3.0, .flySeconds = 0.8, .handOverWait = 0.37, .clipOffBeforeFly = false}); })
+        .routine("SpaM3_Animfun", [](T& c) { return c.SpaToolOpening(c.SpaTool_3, {.clipSeconds = 1.45, .flySeconds = 0.65, .handOverWait = 0.35, .clipOffBeforeFly = true}); });
   });
 }

@@ -20,49 +20,26 @@ class Face3_Treatment : public LevelController {
   // Called by the sequencer once, while the shampoo brush paints the lather in.
   void HairDirt_fun();
 
-  // Operations the scene binds; each starts the routine of the same row.
-  void HairTool1Anim_fun();
-  void Module2Start_fun();
-  void Module2End_fun();
-  void Module3End_fun();
-  void M4_Tool2_Anim();
-  void M4Tool1Anim();
-  void M4Tool2Anim();
-  void Module4End_fun();
-  void Module5Start_fun();
-  void Module6Start_fun();
-  void Module6End_fun();
-  void Module8Start_fun();
-  void Module8End_fun();
-  void Module10Start_fun();
-  void SpaM1_Animfun();
-  void SpaM3_Animfun();
-
-  // Module 1: the bottle's three squeezes, then the zoom and the brush jumping into place.
+  // The timed routines, each registered under the operation the scene calls. Module 1: the
+  // bottle's three squeezes, then the zoom and the brush jumping into place.
   engine::Routine HairTool1Anim_Wait();
   engine::Routine HairTool1Start_Wait();
   engine::Routine Module2Start_Wait();
   engine::Routine Module2End_Wait();
   engine::Routine Module3End_Wait();
-  engine::Routine M4_Tool2_Anim_Wait();
   engine::Routine M4Tool1Anim_Wait();
   engine::Routine M4Tool2Anim_Wait();
   engine::Routine Module4End_Wait();
   engine::Routine Module5Start_Wait();
-  engine::Routine Module6Start_Wait();
-  engine::Routine Module6End_Wait();
-  engine::Routine Module8Start_Wait();
-  engine::Routine Module8End_Wait();
-  engine::Routine Module10Start_Wait();
-  engine::Routine SpaM1_Anim_Wait();
-  engine::Routine SpaM3_Anim_Wait();
+  // Module 6's and 8's end: 0.2 s, the advert break, 0.1 s, next module.
+  engine::Routine BreakThenNext();
+  // Modules 6, 8 and 10 and the two spa openings run the framework's shared routines with this
+  // level's objects and numbers (registered in Face3_Treatment.cpp).
 
  private:
   // One squeeze of the bottle: the pump goes down and up, the nozzle drop swells and shoots to
   // `shot`; the caller then hides it and grows a drop on the hair.
   engine::Routine Squeeze(engine::Vec2 shot);
-  // An end routine around an advert break: 0.2 s, the break, 0.1 s, next module.
-  engine::Routine BreakThenNext();
 };
 
 // Registers Face3_Treatment under its name with the level frame's fields and operations.
