@@ -49,9 +49,9 @@ UiImage* imageOf(GameObject* o) { return o ? o->getComponent<UiImage>() : nullpt
 void setSprite(GameObject* o, const char* path) {
   if (!o) return;
   if (auto* s = o->getComponent<SpriteRenderer>())
-    s->sprite = Resources::trySprite(path);
+    s->setSprite(Resources::trySprite(path));
   else if (auto* i = o->getComponent<UiImage>())
-    i->sprite = Resources::trySprite(path);
+    i->setSprite(Resources::trySprite(path));
 }
 
 }  // namespace

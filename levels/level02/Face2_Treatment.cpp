@@ -32,9 +32,9 @@ void showSprite(GameObject* o, bool on = true) {
 void setPicture(GameObject* o, const char* path) {
   if (!o) return;
   if (auto* i = o->getComponent<UiImage>())
-    i->sprite = Resources::trySprite(path);
+    i->setSprite(Resources::trySprite(path));
   else if (auto* r = o->getComponent<SpriteRenderer>())
-    r->sprite = Resources::trySprite(path);
+    r->setSprite(Resources::trySprite(path));
 }
 
 // "fade X -> a": the alpha of X's sprite, or of its UI image.
@@ -149,7 +149,7 @@ Routine Face2_Treatment::Module7StartFunctionCoroutine() {
   checkZoomIn();
   co_await wait(1.05);
   if (RedSpot)
-    if (auto* r = RedSpot->getComponent<SpriteRenderer>()) r->sprite = Resources::trySprite("Obj/RedSpot_Black");
+    if (auto* r = RedSpot->getComponent<SpriteRenderer>()) r->setSprite(Resources::trySprite("Obj/RedSpot_Black"));
   setActive(SpaModule6.get(), false);
 }
 

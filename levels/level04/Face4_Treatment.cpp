@@ -117,7 +117,7 @@ Routine Face4_Treatment::Module9Start_Wait() {
   checkZoomIn();
   co_await wait(1.05);
   if (RedSpots)
-    if (auto* r = RedSpots->getComponent<SpriteRenderer>()) r->sprite = Resources::trySprite("Obj/BlackSpots_F4");
+    if (auto* r = RedSpots->getComponent<SpriteRenderer>()) r->setSprite(Resources::trySprite("Obj/BlackSpots_F4"));
   setActive(SpaModule8.get(), false);
 }
 
