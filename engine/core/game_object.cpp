@@ -181,9 +181,9 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
   Scene* home = scene();
   bool wasActive = activeInHierarchy();
 
+  if (Trace::steps() && live_) Trace::step("parent", *this, {{"to", newParent ? newParent->path() : std::string()}});
   std::unique_ptr<GameObject> self = detach();
   if (!self) return;  // a detached root being built: nothing owns it yet
-  if (Trace::steps() && live_) Trace::step("parent", *this, {{"to", newParent ? newParent->path() : std::string()}});
   if (newParent) {
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));

@@ -4,7 +4,7 @@
 // {time after the call, verb, target path, value}; the value is written as the trace reads:
 //
 //   sound, sound_stop   the clip                       "sounds/whoosh"
-//   tween               [Component.]property, end value, duration, ease
+//   tween               [Component.]property, end value, duration, ease[, id]
 //                                                      "position (0 -14.86 0) 0.3 Linear"
 //                                                      "SpriteRenderer.alpha 0 1.55 OutQuad"
 //   switch, particles   on or off                      "off"
@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -85,7 +86,8 @@ inline std::string valueOf(const nlohmann::json& e) {
     } else {
       s += number(to.get<double>());
     }
-    return s + " " + number(e.value("duration", 0.0)) + " " + e.value("ease", "");
+    s += " " + number(e.value("duration", 0.0)) + " " + e.value("ease", "");
+    return e.contains("id") ? s + " " + e["id"].get<std::string>() : s;
   }
   return e.dump();
 }
@@ -125,8 +127,17 @@ inline std::vector<Step> stepsSince(double t0, double until) {
 
 inline std::string show(const Step& s) { return "{" + number(s.t) + ", " + s.verb + ", " + s.target + ", " + s.value + "}"; }
 
+// The time of the last row: how long a routine's steps take to be recorded.
+inline double lastRowTime(const std::vector<Step>& rows) {
+  double t = 0;
+  for (const Step& s : rows) t = std::max(t, s.t);
+  return t;
+}
+
 // Every expected row is one recorded step at its time, and no other step was recorded with the
-// verb and target of a row (a second sound on the same child, a tween of the same object).
+// verb and target of a row (a second sound on the same child, a tween of the same object) before
+// the last row's time: that instant is also the hand-back, where the sequencer's own steps begin
+// (a pinch tool flying back).
 inline void expectSteps(const std::vector<Step>& expected, const std::vector<Step>& recorded, const std::string& routine) {
   std::vector<bool> used(recorded.size(), false);
   std::string missing, extra;
@@ -140,8 +151,9 @@ inline void expectSteps(const std::vector<Step>& expected, const std::vector<Ste
     }
     if (!found) missing += "  " + show(want) + "\n";
   }
+  const double last = lastRowTime(expected);
   for (size_t i = 0; i < recorded.size(); ++i) {
-    if (used[i]) continue;
+    if (used[i] || recorded[i].t > last - 1e-5) continue;
     for (const Step& want : expected)
       if (want.verb == recorded[i].verb && want.target == recorded[i].target) {
         extra += "  " + show(recorded[i]) + "\n";
@@ -163,6 +175,7 @@ inline void callOperation(engine::Component& target, const std::string& op) {
   calls.invoke();
 }
 
+
 // Step lines on for as long as it lives.
 class StepTrace {
  public:
@@ -174,6 +187,42 @@ class StepTrace {
  private:
   bool was_;
 };
+
+// Paths and values that rows name, read from the loaded scene.
+class SceneNames {
+ public:
+  explicit SceneNames(engine::Runtime& rt) : rt_(rt) {}
+  // "child k of child j of X" as a path.
+  std::string kid(std::string_view path, std::initializer_list<size_t> chain) const {
+    engine::GameObject* o = rt_.findPath(path);
+    for (size_t k : chain) o = o ? o->child(k) : nullptr;
+    if (!o) throw std::runtime_error("no such child under " + std::string(path));
+    return o->path();
+  }
+  // Child k of the level frame's SoundObj, which "sfx k" plays.
+  std::string sfx(size_t k) const { return kid("LevelFrame/SoundObj", {k}); }
+  // "move X -> M": M's local position.
+  std::string pos(std::string_view marker) const { return localPos(*rt_.findPath(kid(marker, {}))); }
+
+ private:
+  engine::Runtime& rt_;
+};
+
+// An advert break begun at `b`: the loading overlay shows 0.2 s in and goes 6.55 s in.
+inline std::vector<Step> advertBreak(double b) {
+  return {{b + 0.2, "switch", "LevelFrame/LoadingObj", "on"}, {b + 6.55, "switch", "LevelFrame/LoadingObj", "off"}};
+}
+
+// Starts the routine `op` of the level controller as the scene's callback lists do, with the step
+// lines on, runs the game up to the table's last row and checks the rows.
+inline void expectRoutine(engine::Runtime& rt, engine::Component& controller, const std::string& op, const std::vector<Step>& rows) {
+  StepTrace on;
+  double t0 = rt.time().time;
+  callOperation(controller, op);
+  double last = lastRowTime(rows);
+  while (rt.time().time < t0 + last + 0.05) rt.step(1.0 / 60);
+  expectSteps(rows, stepsSince(t0, last), op);
+}
 
 // Makes the scene in `file` (named `name`) the active one after `edit` has changed its data; every
 // load error fails the test.
@@ -207,11 +256,5 @@ inline nlohmann::json plainModules(size_t n) {
   return plain;
 }
 
-// The time of the last row: how long a routine's steps take to be recorded.
-inline double lastRowTime(const std::vector<Step>& rows) {
-  double t = 0;
-  for (const Step& s : rows) t = std::max(t, s.t);
-  return t;
-}
 
 }  // namespace steptable

@@ -38,20 +38,13 @@ class StepsTest : public LevelRuntime {
     runFor(1.0);
   }
 
+  steptable::SceneNames names{rt};
+
   engine::Component& controller() { return *at("Controller").getComponentByTypeName("Face4_Treatment"); }
 
-  // "child k of child j of X" as a path.
-  std::string kid(std::string_view path, std::initializer_list<size_t> chain) {
-    GameObject* o = &at(path);
-    for (size_t k : chain) {
-      o = o->child(k);
-      if (!o) throw std::runtime_error("no such child under " + std::string(path));
-    }
-    return o->path();
-  }
-  // Child k of SoundObj, which "sfx k" plays.
-  std::string sfx(size_t k) { return kid("LevelFrame/SoundObj", {k}); }
-  std::string pos(std::string_view marker) { return steptable::localPos(at(marker)); }
+  std::string kid(std::string_view path, std::initializer_list<size_t> chain) { return names.kid(path, chain); }
+  std::string sfx(size_t k) { return names.sfx(k); }
+  std::string pos(std::string_view marker) { return names.pos(marker); }
   static std::string face(std::string_view p) { return "Character/FaceLayers/" + std::string(p); }
   PimplePinch& target(std::string_view p) { return comp<PimplePinch>(face(p)); }
   // A target's PinchPos, where "move X -> PinchPos" takes X (depth 0).
@@ -60,10 +53,6 @@ class StepsTest : public LevelRuntime {
     return steptable::vec({v.x, v.y, 0});
   }
 
-  // An advert break begun at `at`: the loading overlay shows 0.2 s in and goes 6.55 s in.
-  std::vector<Step> advertBreak(double b) {
-    return {{b + 0.2, "switch", "LevelFrame/LoadingObj", "on"}, {b + 6.55, "switch", "LevelFrame/LoadingObj", "off"}};
-  }
 
   // Starts the routine the way the scene's callback lists do and checks its steps.
   void expectRoutine(const RoutineSteps& r) {
@@ -77,12 +66,7 @@ class StepsTest : public LevelRuntime {
       ModulesControl::manager = Ref<ScratchCardManager>(&card);
       at(r.context.cardTool).getComponent<MakeupTool>()->setEnabled(false);
     }
-    steptable::StepTrace on;
-    double t0 = now();
-    steptable::callOperation(controller(), r.op);
-    double last = steptable::lastRowTime(r.rows);
-    runFor(last + 0.05);
-    steptable::expectSteps(r.rows, steptable::stepsSince(t0, last), r.op);
+    steptable::expectRoutine(rt, controller(), r.op, r.rows);
   }
 
   // The level's tables, row for row (built on a loaded scene: rows name marker positions).
@@ -93,10 +77,10 @@ class StepsTest : public LevelRuntime {
         {"Module1Start_fun", {}, {
             {0.1, "sound", sfx(0), "sounds/whoosh"},
             {0.1, "tween", "Tool1", "position " + pos("Markers/Tool1_TScenePos") + " 0.4 Linear"}}},
-        {"Tool3End_Fun", {}, advertBreak(0.6)},
-        {"Module6EndFun", {}, advertBreak(0.6)},
-        {"Module11Start_fun", {}, advertBreak(0.6)},
-        {"Module13EndFun", {}, advertBreak(0.6)},
+        {"Tool3End_Fun", {}, steptable::advertBreak(0.6)},
+        {"Module6EndFun", {}, steptable::advertBreak(0.6)},
+        {"Module11Start_fun", {}, steptable::advertBreak(0.6)},
+        {"Module13EndFun", {}, steptable::advertBreak(0.6)},
         {"Module8Start_fun", {}, {
             {0.1 + 0.2, "switch", "LevelFrame/LoadingObj", "on"},
             {0.1 + 6.55, "switch", "LevelFrame/LoadingObj", "off"},
