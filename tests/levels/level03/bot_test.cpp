@@ -6,7 +6,7 @@
 namespace level03test {
 namespace {
 
-class BotTest : public Level3Runtime {};
+class BotTest : public Level3Test {};
 
 TEST_F(BotTest, TheAutoplayBotFinishesTheLevelAndGoesOnToLevelOne) {
   ASSERT_TRUE(loadLevel3());

@@ -12,60 +12,32 @@
 #include "pipeline/modules_control.h"
 #include "pipeline/pimple_pinch.h"
 #include "tests/levels/level03/level03_test_support.h"
-#include "tests/levels/step_table.h"
 
 namespace level03test {
 namespace {
 
 constexpr double kEps = 1e-6;
 
-class EdgeCasesTest : public Level3Runtime {
+class EdgeCasesTest : public Level3Test {
  protected:
-  // The level scene with plain modules, so a routine started by hand runs alone.
-  void loadPlain() {
-    ASSERT_TRUE(steptable::loadEdited(rt, scenes->loader(), buildDir() / "scenes/Face3_Treatment.json", kScene, [](json& doc) {
-      json plain = json::array();
-      for (int i = 0; i < 10; ++i) plain.push_back({{"moduleType", "None"}, {"haveZoom", false}, {"character", "#/FaceObj"}});
-      steptable::moduleList(doc) = plain;
-    }));
-    for (PimplePinch* p : rt.findObjectsOfType<PimplePinch>(true))
-      if (auto* c = p->gameObject().getComponent<Collider>()) c->setEnabled(false);
-    runFor(1.0);
-  }
-  void call(const std::string& op) { steptable::callOperation(level3(), op); }
-  // A current card whose first input object is the tool at `path`, switched off.
-  MakeupTool& cardWithTool(std::string_view path) {
-    auto& card = comp<ScratchCardManager>("CardTemplate");
-    card.inputObjects = {Ref<GameObject>(&at(path))};
-    ModulesControl::manager = Ref<ScratchCardManager>(&card);
-    auto& tool = *at(path).getComponent<MakeupTool>();
-    tool.setEnabled(false);
-    return tool;
-  }
-  void makeCurrent(std::string_view name, int step) {
-    PimplePinch& p = pimple3(name);
-    p.count = step;
-    PimplePinch::pinched = Ref<PimplePinch>(&p);
-  }
   // Runs `fn` at `t` seconds after now, exactly.
-  void at(double t, std::function<void()> fn) { probe(now() + t, std::move(fn)); }
-  using Level3Runtime::at;
+  void after(double t, std::function<void()> fn) { probe(now() + t, std::move(fn)); }
 };
 
 // The three squeezes grow the drops on the hair in the order 0, 2, 1, each as its squeeze lets go.
 TEST_F(EdgeCasesTest, TheSqueezesGrowTheDropsInTheOrderZeroTwoOne) {
   loadPlain();
-  cardWithTool("HairKit/ShampooBrush");
+  cardWithOffTool("HairKit/ShampooBrush");
   auto grown = [this] {
     std::vector<bool> g;
     for (size_t k = 0; k < 3; ++k) g.push_back(at("FaceObj/FaceLayers/DropObj").child(k)->transform().localScale.x > 0);
     return g;
   };
   std::vector<std::vector<bool>> seen(4);
-  call("HairTool1Anim_fun");
+  callLevel("HairTool1Anim_fun");
   // Just after each squeeze's hand-off row (1.22, 1.95, 2.68 s) and before the first.
   const double times[] = {1.22 - kEps, 1.22 + 0.05, 1.95 + 0.05, 2.68 + 0.05};
-  for (size_t i = 0; i < 4; ++i) at(times[i], [&, i] { seen[i] = grown(); });
+  for (size_t i = 0; i < 4; ++i) after(times[i], [&, i] { seen[i] = grown(); });
   runFor(3.0);
   EXPECT_EQ(seen[0], (std::vector<bool>{false, false, false}));
   EXPECT_EQ(seen[1], (std::vector<bool>{true, false, false}));
@@ -76,15 +48,15 @@ TEST_F(EdgeCasesTest, TheSqueezesGrowTheDropsInTheOrderZeroTwoOne) {
 // The bottle ends off screen at (1119, 1140) and is switched off before the face starts to zoom.
 TEST_F(EdgeCasesTest, TheBottleLeavesTheScreenAndGoesBeforeTheZoom) {
   loadPlain();
-  cardWithTool("HairKit/ShampooBrush");
+  cardWithOffTool("HairKit/ShampooBrush");
   GameObject& bottle = at("HairKit/ShampooBtl");
   GameObject& face = at("FaceObj");
   const Vec3 faceStart = face.transform().localPosition;
   float leftmost = 1e9f;
   bool activeJustBefore = false, activeJustAfter = true;
   Vec3 end{}, faceWhenGone{};
-  call("HairTool1Anim_fun");
-  at(3.28 - kEps, [&] {
+  callLevel("HairTool1Anim_fun");
+  after(3.28 - kEps, [&] {
     activeJustBefore = bottle.activeSelf();
     std::vector<GameObject*> stack{&bottle};
     while (!stack.empty()) {
@@ -94,7 +66,7 @@ TEST_F(EdgeCasesTest, TheBottleLeavesTheScreenAndGoesBeforeTheZoom) {
       if (auto* r = o->getComponent<SpriteRenderer>(); r && r->sprite) leftmost = std::min(leftmost, r->bounds().min.x);
     }
   });
-  at(3.28 + kEps, [&] {
+  after(3.28 + kEps, [&] {
     activeJustAfter = bottle.activeSelf();
     end = bottle.transform().localPosition;
     faceWhenGone = face.transform().localPosition;
@@ -113,14 +85,9 @@ TEST_F(EdgeCasesTest, TheBottleLeavesTheScreenAndGoesBeforeTheZoom) {
 // zoom and the jump into place), not a frame earlier.
 TEST_F(EdgeCasesTest, TheHairToolIsHandedOverAtThreePointNineEight) {
   loadPlain();
-  MakeupTool& brush = cardWithTool("HairKit/ShampooBrush");
-  bool before = true, after = false;
-  call("HairTool1Anim_fun");
-  at(3.98 - kEps, [&] { before = brush.isActiveAndEnabled(); });
-  at(3.98 + kEps, [&] { after = brush.isActiveAndEnabled(); });
-  runFor(4.1);
-  EXPECT_FALSE(before);
-  EXPECT_TRUE(after);
+  MakeupTool& brush = cardWithOffTool("HairKit/ShampooBrush");
+  callLevel("HairTool1Anim_fun");
+  expectAt(3.98, [&] { return brush.isActiveAndEnabled(); }, "the brush handed over");
 }
 
 // The sequencer calls HairDirt_fun once, at the first report of 0.4 or below from the
@@ -161,8 +128,8 @@ TEST_F(EdgeCasesTest, TheHairDirtPlaysOnceAtTheFirstShareOfPointFourOrBelow) {
 // over to the sequencer's run of the module.
 TEST_F(EdgeCasesTest, ModuleTenStartDoesNotHandTheGlossOver) {
   loadPlain();
-  MakeupTool& gloss = cardWithTool("MU_Tool3");
-  call("Module10Start_fun");
+  MakeupTool& gloss = cardWithOffTool("MU_Tool3");
+  callLevel("Module10Start_fun");
   runFor(0.8 + 0.46 + 1.37 + 0.03 + 1.0);
   EXPECT_FALSE(gloss.isActiveAndEnabled());
   EXPECT_EQ(at("MU_Tool3").child(1)->name, "Wand") << "the wand the clip drew out stays on the tool";
@@ -187,7 +154,7 @@ TEST_F(EdgeCasesTest, TheFramesStartBeforeNextPinchByTheTablesGap) {
     std::string home = steptable::localPos(*p.pinchAnimation[size_t(c.step)].pinchTool->getComponent<MakeupTool>()->scenePos);
     steptable::StepTrace on;
     double t0 = now();
-    call(c.op);
+    callLevel(c.op);
     runFor(c.next + 0.2);
     double frames = -1, next = -1;
     for (auto& s : steptable::stepsSince(t0, c.next + 0.2)) {
@@ -230,14 +197,19 @@ TEST_F(EdgeCasesTest, TheSceneIsLaidOutAsTheRulingsSay) {
   EXPECT_FALSE(comp<MakeupTool>("MU_Tool3").sceneSfx);
 }
 
+// A finger that presses anywhere on most of a tool picks it up (the colliders are the working ends).
+TEST_F(EdgeCasesTest, EveryToolIsPickedUpWhereItIsDrawn) {
+  ASSERT_TRUE(loadLevel3());
+  for (auto& g : toolGrips(rt)) EXPECT_GE(g.covered, 0.7f) << g.tool << ": only this share of what is drawn of it picks it up";
+}
+
 // The lip gloss arrives with one sound: its start routine's sfx 5, none from its card.
 TEST_F(EdgeCasesTest, TheLipGlossSoundsOnceOnArrival) {
   json doc = json::parse(readText(buildDir() / "scenes/Face3_Treatment.json"));
   json own = steptable::moduleList(doc).at(9);
   steptable::StepTrace on;
   double t0 = now();
-  ASSERT_TRUE(steptable::loadEdited(rt, scenes->loader(), buildDir() / "scenes/Face3_Treatment.json", kScene,
-                                    [&](json& d) { steptable::moduleList(d) = json::array({own}); }));
+  ASSERT_TRUE(loadEdited(kScene, [&](json& d) { steptable::moduleList(d) = json::array({own}); }));
   while (Trace::recorded("card_ready").empty() && now() - t0 < 10) frame();
   ASSERT_EQ(Trace::recorded("card_ready").size(), 1u);
   runFor(0.6);

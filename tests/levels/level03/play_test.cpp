@@ -8,8 +8,6 @@
 namespace level03test {
 namespace {
 
-using level02test::Shots;
-
 // With BLOOM_LEVEL3_SHOTS set to a folder, the run also leaves pictures there: the bottle's
 // squeezes, each tool as it is handed over, each card half done, each pinch, an advert break and
 // the finale.
@@ -89,17 +87,9 @@ class ShotPlan {
   bool rubShot_ = false, breakShot_ = false, finaleShot_ = false;
 };
 
-class PlayTest : public Level3Runtime {
+class PlayTest : public Level3Test {
  protected:
-  // Plays until the level's Next button shows; returns the game time it showed, or -1.
-  double playToNext(Finger& finger, double limit) {
-    GameObject& next = at("LevelFrame/NextBtn");
-    while (now() < limit) {
-      if (next.activeInHierarchy()) return now();
-      if (!finger.act()) finger.frame();
-    }
-    return -1;
-  }
+  // The module that was running at game time t.
   static int moduleAt(const std::vector<json>& begins, double t) {
     for (int i = int(begins.size()) - 1; i >= 0; --i)
       if (t >= begins[size_t(i)]["t"].get<double>()) return i;
@@ -116,11 +106,10 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelOne) {
     shots = std::make_unique<Shots>(dir, w, h);
   }
   ASSERT_TRUE(loadLevel3());
-  Finger finger(rt, *es);
   // The hair-dirt clip has begun by the time the hair wash ends.
   bool dirtPlayedInWash = false;
   auto* dirt = at("FaceObj/FaceLayers/Module1/HairDirt_Obj").getComponent<Animation>();
-  finger.onFrame = [&] {
+  finger->onFrame = [&] {
     if (ModulesControl::instance->scratchNum == 0 && dirt->enabled() && dirt->isPlaying()) dirtPlayedInWash = true;
     if (plan) (*plan)();
   };
@@ -129,7 +118,7 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelOne) {
     probe(now() + 0.05, [&] { shots->take(rt, "m00-start"); });
   }
   double start = now();
-  double shown = playToNext(finger, start + 900);
+  double shown = playToNext(start + 900);
   ASSERT_GE(shown, 0) << "the Next button never showed; stuck in module " << ModulesControl::instance->scratchNum;
 
   // Every module began and ended, in order, each ending before the next began.
@@ -164,7 +153,7 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelOne) {
   EXPECT_EQ(ready, (std::vector<std::string>{"ShampooBrush", "ShowerHair_Tool", "CleansingPad", "Extractor", "M4_Tool2", "SpaTool_1", "Towel",
                                              "SpaTool_3", "IceRoller", "KabukiBrush", "MU_Tool3"}));
   for (const char* n : {"Pimple_1", "Pimple_2", "Pimple_3"}) EXPECT_EQ(pimple3(n).count, 2) << n;
-  std::printf("level 3 played in %.2f game seconds with %d gestures\n", shown - start, finger.gestures);
+  std::printf("level 3 played in %.2f game seconds with %d gestures\n", shown - start, finger->gestures);
 
   // The finished look: what had to go is gone, the pimples show their healed marks, the plugs went
   // to ChildObj, and the finale dressed her in level 3's outfit and background.
@@ -198,7 +187,7 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelOne) {
   // Next stores the progress and goes through the loading scene to level 1.
   std::string loaded;
   scenes->onSceneLoaded([&](Scene&) { loaded = scenes->activeSceneName(); });
-  finger.tap(screenOf(at("LevelFrame/NextBtn")));
+  finger->tap(at("LevelFrame/NextBtn"));
   runFor(0.4);
   EXPECT_EQ(Settings::get("Lvl_Comp"), 4);
   EXPECT_EQ(GameManager::Instance().SceneName, "Level1");

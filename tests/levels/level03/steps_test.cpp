@@ -1,12 +1,10 @@
 // Level 3's routines step by step: each is started by its operation name on the level's own scene
 // (its module list swapped for plain modules, so a routine runs alone) and what it does, read from
 // the step trace, is checked row for row against the level's tables. Times are sums of the waits.
-#include "engine/input/collider.h"
 #include "pipeline/makeup_tool.h"
 #include "pipeline/modules_control.h"
 #include "pipeline/pimple_pinch.h"
 #include "tests/levels/level03/level03_test_support.h"
-#include "tests/levels/step_table.h"
 
 namespace level03test {
 namespace {
@@ -28,25 +26,9 @@ struct RoutineSteps {
   std::vector<Step> rows;
 };
 
-class StepsTest : public Level3Runtime {
+class StepsTest : public Level3Test {
  protected:
-  // The level scene with `modules` in place of its own list, fresh for each routine.
-  void load(const json& modules) {
-    ASSERT_TRUE(steptable::loadEdited(rt, scenes->loader(), buildDir() / "scenes/Face3_Treatment.json", kScene, [&](json& doc) {
-      steptable::moduleList(doc) = modules;
-    }));
-    for (PimplePinch* p : rt.findObjectsOfType<PimplePinch>(true))
-      if (auto* c = p->gameObject().getComponent<Collider>()) c->setEnabled(false);
-    runFor(1.0);
-  }
-  void loadPlain() {
-    json plain = json::array();
-    for (int i = 0; i < 10; ++i) plain.push_back({{"moduleType", "None"}, {"haveZoom", false}, {"character", "#/FaceObj"}});
-    load(plain);
-  }
-
   steptable::SceneNames names{rt};
-  engine::Component& controller() { return *at("Controller").getComponentByTypeName(kScene); }
   std::string kid(std::string_view path, std::initializer_list<size_t> chain) { return names.kid(path, chain); }
   std::string sfx(size_t k) { return names.sfx(k); }
   std::string pos(std::string_view marker) { return names.pos(marker); }
@@ -56,17 +38,8 @@ class StepsTest : public Level3Runtime {
 
   void setContext(const Context& c) {
     if (c.shown) at(c.shown).setActive(true);
-    if (c.pimple) {
-      PimplePinch& p = pimple3(c.pimple);
-      p.count = c.step;
-      PimplePinch::pinched = Ref<PimplePinch>(&p);
-    }
-    if (c.cardTool) {
-      auto& card = comp<ScratchCardManager>("CardTemplate");
-      card.inputObjects = {Ref<GameObject>(&at(c.cardTool))};
-      ModulesControl::manager = Ref<ScratchCardManager>(&card);
-      at(c.cardTool).getComponent<MakeupTool>()->setEnabled(false);
-    }
+    if (c.pimple) makeCurrent(c.pimple, c.step);
+    if (c.cardTool) cardWithOffTool(c.cardTool);
   }
 
   void expectRoutine(const RoutineSteps& r) {
@@ -74,7 +47,7 @@ class StepsTest : public Level3Runtime {
     loadPlain();
     if (HasFatalFailure()) return;
     setContext(r.context);
-    steptable::expectRoutine(rt, controller(), r.op, r.rows);
+    steptable::expectRoutine(rt, levelController(), r.op, r.rows);
   }
 
   // The shampoo bottle's table: three squeezes across the head, the zoom, the brush to its place.
