@@ -60,6 +60,12 @@ class ShotPlan {
   }
   void watchCard(MakeUpModule& m) {
     ScratchCardManager* card = ModulesControl::manager.get();
+    // The hair wash once the dirt has come out into the lather (it starts at a share of 0.4).
+    if (module_ == 1 && !dirtShot_ && card && card->isActiveAndEnabled())
+      if (auto* sc = card->gameObject().getComponent<ScratchCard>(); sc && sc->share() <= 0.15f) {
+        dirtShot_ = true;
+        later(0.5, label("dirt"));
+      }
     if (rubShot_ || !card || m.scratchObject.get() != &card->gameObject() || !card->isActiveAndEnabled()) return;
     auto* sc = card->gameObject().getComponent<ScratchCard>();
     float share = sc ? sc->share() : 0;
@@ -84,7 +90,7 @@ class ShotPlan {
   int module_ = -1;
   size_t seenReady_ = 0, seenCards_ = 0, seenBegins_ = 0;
   int pinches_ = 0;
-  bool rubShot_ = false, breakShot_ = false, finaleShot_ = false;
+  bool rubShot_ = false, dirtShot_ = false, breakShot_ = false, finaleShot_ = false;
 };
 
 class PlayTest : public Level3Test {
