@@ -3,6 +3,7 @@
 #include "engine/render/ui_image.h"
 #include "engine/tween/tween.h"
 #include "shell/level_selection.h"
+#include "shell/notice.h"
 #include "shell/play_sound.h"
 #include "shell_fixture.h"
 
@@ -186,6 +187,44 @@ TEST_F(MenuTest, TheSmallButtonsOpenTheConfiguredLinks) {
   tap("Canvas/MoreGames");
   EXPECT_EQ(Links::lastOpened(), "https://store.example/dev?id=42");
   EXPECT_EQ(events("link").size(), 3u);
+}
+
+// Runs with PATH pointing at an empty folder and real link opening: a desktop without xdg-open.
+struct NoLinkOpener {
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  fs::path empty = freshDir("no_opener");
+  NoLinkOpener() {
+    setenv("PATH", empty.c_str(), 1);
+    Links::setDryRun(false);
+  }
+  ~NoLinkOpener() {
+    Links::setDryRun(true);
+    setenv("PATH", path.c_str(), 1);
+    fs::remove_all(empty);
+  }
+};
+
+TEST_F(MenuTest, ALinkThisDeviceCannotOpenSaysSoBrieflyAndTheMenuGoesOn) {
+  load("MainMenu");
+  runTo(kIntro + 0.6);
+  {
+    NoLinkOpener noOpener;
+    EXPECT_FALSE(Links::deviceCanOpen());
+    tap("Canvas/PrivacyPolicy");
+  }
+  auto notices = events("notice");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0]["text"], "Links can't be opened on this device");
+  Notice* n = rt->findObjectOfType<Notice>(true);
+  ASSERT_NE(n, nullptr);
+  ASSERT_NE(n->group.get(), nullptr);
+  runUnscaled(0.3);
+  EXPECT_FLOAT_EQ(n->group->alpha, 1);
+  runUnscaled(3.0);
+  EXPECT_FLOAT_EQ(n->group->alpha, 0);
+  // The plate never takes a press: the menu's buttons under it still work.
+  tap("Canvas/MoreGames");
+  EXPECT_EQ(Links::lastOpened(), GameConfig::get().moreGames);
 }
 
 }  // namespace
