@@ -170,6 +170,48 @@ TEST_F(SequencerTest, ThreeItemsGiveThreeCardsEachSixTenthsAfterThePreviousItemF
   EXPECT_TIME(traceTime("module_end"), done[2]["t"].get<double>());
 }
 
+// A finished card stays in the scene: what was rubbed away is hidden with it, what was painted on
+// (cream, colour, lipstick) stays on the face through the later modules.
+struct FinishedLayerCase {
+  ScratchMode mode;
+  float finishingShare;
+  bool layerShown;
+};
+
+void PrintTo(const FinishedLayerCase& c, std::ostream* os) { *os << (c.mode == ScratchMode::Erase ? "erase" : "restore") << " at " << c.finishingShare; }
+
+class FinishedLayerTest : public SequencerTest, public ::testing::WithParamInterface<FinishedLayerCase> {};
+
+TEST_P(FinishedLayerTest, AFinishedCardHidesAnErasedLayerAndKeepsAPaintedOne) {
+  const FinishedLayerCase c = GetParam();
+  MakeupTool& tool = makeTool("Brush");
+  MakeUpModule stall;  // the level goes on while the layer is looked at
+  ModulesControl& mc = makeSequencer({makeOverModule(tool, 1, c.mode), stall});
+  runUntilEvents("card_ready", 1);
+  runTo(now() + 0.5);
+  GameObject& layer = *mc.makeup->makeUpModules[0].scratchObject;
+  auto& surface = *layer.child(2)->getComponent<SpriteRenderer>();
+  ASSERT_TRUE(surface.isActiveAndEnabled());
+  progress().report(c.finishingShare);
+  ASSERT_EQ(Trace::recorded("card_done").size(), 1u);
+  ASSERT_EQ(mc.scratchNum, 1);
+  runTo(now() + 5);
+  EXPECT_TRUE(layer.activeInHierarchy());
+  EXPECT_EQ(surface.isActiveAndEnabled(), c.layerShown);
+  EXPECT_NE(surface.sprite, nullptr);
+  EXPECT_GT(surface.color.a, 0.0f);
+  if (c.layerShown) {
+    EXPECT_FLOAT_EQ(layer.getComponent<ScratchCard>()->share(), 0.0f) << "the whole colour is on, not only what was painted";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FinishedLayerTest,
+                         ::testing::Values(FinishedLayerCase{ScratchMode::Erase, 0.97f, false},
+                                           FinishedLayerCase{ScratchMode::Restore, 0.03f, true}),
+                         [](const ::testing::TestParamInfo<FinishedLayerCase>& i) {
+                           return i.param.mode == ScratchMode::Erase ? "erased" : "painted";
+                         });
+
 TEST_F(SequencerTest, SortingOrdersStackOnThePlaceholderAndTheRunningOffset) {
   MakeupTool& tool = makeTool("Sponge");
   MakeUpModule m = makeOverModule(tool, 2);
