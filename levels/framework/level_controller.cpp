@@ -81,6 +81,10 @@ void LevelController::finishPinchStep() {
 void LevelController::enableCurrentTool() {
   ScratchCardManager* card = ModulesControl::manager.get();
   if (!card || card->inputObjects.empty() || !card->inputObjects[0]) return;
+  // A card left by an earlier module is not this module's: its tool stays off, or a panel left
+  // before its colour was painted would hand its brush back during the next module.
+  MakeUpModule* running = sequencer() ? sequencer()->currentModule() : nullptr;
+  if (!running || running->scratchObject.get() != &card->gameObject()) return;
   if (auto* tool = card->inputObjects[0]->getComponent<MakeupTool>()) tool->setEnabled(true);
 }
 

@@ -84,7 +84,8 @@ class LevelController : public engine::Component {
   static std::string pimpleName();
   // Starts the pimple's frames for its current step as a routine of this level, then its check.
   void finishPinchStep();
-  // Switches on the MakeupTool of the current card's first input object; nothing without a card.
+  // Switches on the MakeupTool of the current card's first input object; nothing without a card,
+  // nor when the card belongs to an earlier module than the one now running.
   static void enableCurrentTool();
   static void startAnimationComplete();
   static void checkZoomIn();

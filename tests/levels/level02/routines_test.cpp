@@ -48,11 +48,18 @@ class RoutinesTest : public LevelRuntime {
     o->invoke(level(), json::array());
   }
   void makeCurrent(std::string_view name) { PimplePinch::pinched = Ref<PimplePinch>(&pimple(name)); }
-  // A card whose first input object is `toolPath`, as the sequencer leaves it after a module.
+  // The current card, its first input object `toolPath`, made for the module now running.
   void cardWithTool(std::string_view toolPath) {
+    GameObject& card = earlierCardWithTool(toolPath);
+    ModulesControl::instance->currentModule()->scratchObject = Ref<GameObject>(&card);
+  }
+  // The current card as an earlier module left it: the module now running has no card yet.
+  GameObject& earlierCardWithTool(std::string_view toolPath) {
     auto& card = comp<ScratchCardManager>("CardTemplate");
     card.inputObjects = {Ref<GameObject>(&at(toolPath))};
     ModulesControl::manager = Ref<ScratchCardManager>(&card);
+    ModulesControl::instance->currentModule()->scratchObject.reset();
+    return card.gameObject();
   }
 
   // Checks `happened` is false just before `t` after now and true just after it.
@@ -331,34 +338,37 @@ TEST_F(RoutinesTest, Tool1ComesInWithTheDefaultEaseAndTheMakeupToolsLinearly) {
   EXPECT_NE(applyEase(kDefaultEase, 0.5), 0.5);
 }
 
-// "Enable the current tool" in a start routine acts on the current card's first input object: with
-// no card it switches nothing on; with a card left by an earlier module it switches that card's tool.
-TEST_F(RoutinesTest, EnablingTheCurrentToolWithoutACardDoesNothing) {
-  for (const char* op : {"Module11Start_Fun", "Module13Start_Fun"}) {
-    SCOPED_TRACE(op);
-    ASSERT_TRUE(loadQuiet([](json& doc) {
-      // No module makes a card: the start list of the first quiet module is all there is.
-      for (auto& o : doc["objects"])
-        if (o.value("name", "") == "Modules") o["components"][0]["makeUpModules"] = json::array();
-    }));
-    ModulesControl::manager.reset();
-    std::vector<MakeupTool*> tools = rt.findObjectsOfType<MakeupTool>();
-    for (MakeupTool* t : tools) t->setEnabled(false);
-    call(op);
-    runFor(4);
-    for (MakeupTool* t : tools) EXPECT_FALSE(t->enabled()) << t->gameObject().path();
-    EXPECT_TRUE(Trace::recorded("error").empty());
-  }
-  for (const char* op : {"Module11Start_Fun", "Module13Start_Fun"}) {
-    SCOPED_TRACE(std::string(op) + " after the lipstick's card");
-    ASSERT_TRUE(loadQuiet());
-    cardWithTool("Tool4_MU");
-    auto& lipstick = comp<MakeupTool>("Tool4_MU");
-    lipstick.setEnabled(false);
-    double on = std::string(op) == "Module11Start_Fun" ? 0.45 + 1.48 + 0.05 : 0.45 + 2.9;
-    call(op);
-    expectAt(on, [&] { return lipstick.enabled(); }, "the card's tool on");
-  }
+// "Enable the current tool" in a start routine acts on the current card's first input object only
+// when that card is the running module's: with no card, or with the card an earlier module left
+// (a makeup panel closed before its colour was painted on), it switches nothing on.
+TEST_F(RoutinesTest, EnablingTheCurrentToolActsOnlyOnTheRunningModulesCard) {
+  enum class Card { None, Earlier, Running };
+  for (const char* op : {"Module11Start_Fun", "Module13Start_Fun"})
+    for (Card which : {Card::None, Card::Earlier, Card::Running}) {
+      SCOPED_TRACE(std::string(op) + (which == Card::None ? " without a card" : which == Card::Earlier ? " after the eye shadow's card" : " with its own card"));
+      ASSERT_TRUE(loadQuiet());
+      ModulesControl::manager.reset();
+      if (which == Card::Earlier) earlierCardWithTool("EyeShadowKit/Tool2_MU");
+      if (which == Card::Running) cardWithTool("EyeShadowKit/Tool2_MU");
+      std::vector<MakeupTool*> tools = rt.findObjectsOfType<MakeupTool>();
+      for (MakeupTool* t : tools) t->setEnabled(false);
+      auto& brush = comp<MakeupTool>("EyeShadowKit/Tool2_MU");
+      double on = std::string(op) == "Module11Start_Fun" ? 0.45 + 1.48 + 0.05 : 0.45 + 2.9;
+      call(op);
+      if (which == Card::Running) {
+        expectAt(on, [&] { return brush.enabled(); }, "the running module's tool on");
+      } else {
+        // Looked at just after the switch, before the zoom-in's own card brings its tool.
+        std::vector<std::string> switchedOn;
+        probe(now() + on + 0.01, [&] {
+          for (MakeupTool* t : tools)
+            if (t->enabled()) switchedOn.push_back(t->gameObject().path());
+        });
+        runFor(on + 0.05);
+        EXPECT_TRUE(switchedOn.empty()) << switchedOn[0];
+      }
+      EXPECT_TRUE(Trace::recorded("error").empty());
+    }
 }
 
 // Module 11's wand leaves the tube: after the clip it is the tool's own child, where it was.

@@ -56,11 +56,13 @@ class RoutinesTest : public LevelRuntime {
   }
   PimplePinch& pimple(std::string_view path) { return comp<PimplePinch>(std::string("Character/FaceLayers/") + std::string(path)); }
   void makeCurrent(std::string_view path) { PimplePinch::pinched = Ref<PimplePinch>(&pimple(path)); }
-  // A card whose first input object is `toolPath`, as the sequencer leaves it.
-  void cardWithTool(std::string_view toolPath) {
+  // The current card, its first input object `toolPath`, made for the module now running (or, with
+  // `earlier`, left by an earlier module: the running one has no card yet).
+  void cardWithTool(std::string_view toolPath, bool earlier = false) {
     auto& card = comp<ScratchCardManager>("CardTemplate");
     card.inputObjects = {Ref<GameObject>(&at(toolPath))};
     ModulesControl::manager = Ref<ScratchCardManager>(&card);
+    mc->currentModule()->scratchObject = earlier ? Ref<GameObject>() : Ref<GameObject>(&card.gameObject());
   }
 
   // Checks `handedBack` is false just before `t` after now and true just after it.
@@ -274,7 +276,8 @@ TEST_F(RoutinesTest, Tool2LastFadeActsOnTheTargetTreatedNext) {
   EXPECT_FLOAT_EQ(allergySprite->color.a, 0);
 }
 
-// Before its module's card exists the blush routine has no current tool to switch on.
+// Before its module's card exists the blush routine has no current tool to switch on; the card
+// the lipstick's module left is not its module's either.
 TEST_F(RoutinesTest, Module15SwitchesOnTheCurrentCardsToolOrNothing) {
   auto* lipstick = at("Tool4_MU").getComponent<MakeupTool>();
   ModulesControl::manager.reset();
@@ -283,6 +286,12 @@ TEST_F(RoutinesTest, Module15SwitchesOnTheCurrentCardsToolOrNothing) {
   EXPECT_FALSE(lipstick->enabled());
   EXPECT_FALSE(at("Tool5_MU").getComponent<Animation>()->enabled());
   EXPECT_EQ(at("Tool5_MU").transform().localPosition, level().Tool5_MU_ScenePos->transform().localPosition);
+
+  runFor(3);
+  cardWithTool("Tool4_MU", true);
+  call("Module15Start_Fun");
+  runFor(3.5);
+  EXPECT_FALSE(lipstick->enabled()) << "an earlier module's tool";
 
   runFor(3);
   cardWithTool("Tool4_MU");
