@@ -362,6 +362,9 @@ Routine LevelController::PanelClose_Wait(bool eyeShade) {
   GameObject* toolEnd = (eyeShade ? Tool2_MU_EndPos : Tool4_MU_EndPos).get();
   GameObject* panel = (eyeShade ? Panel_EyeShade : Panel_Lipstick).get();
   if (tool && toolEnd) Tween::moveLocal(*tool, toolEnd->transform().localPosition, 0.4).ease(Ease::Linear);
+  // A tool that came in riding a holder (the eye-shadow kit) takes the holder out with it.
+  if (MakeupTool* mt = tool ? tool->getComponent<MakeupTool>() : nullptr; mt && mt->dependendOnParent && mt->parentEndPos && tool->parent())
+    Tween::moveLocal(*tool->parent(), mt->parentEndPos->transform().localPosition, 0.4).ease(Ease::Linear);
   if (panel && PanelSceneEndPos) Tween::moveLocal(*panel, PanelSceneEndPos->transform().localPosition, 0.4).ease(Ease::Linear);
   co_await wait(0.4);
   if (eyeShade ? p.eyeShadeBreak : p.lipstickBreak) {
