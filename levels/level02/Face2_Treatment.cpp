@@ -21,6 +21,10 @@ using namespace levelsteps;
 
 namespace {
 
+// The pore vacuum's glass tip. The tool itself stands unturned (a drag across the screen's middle
+// levels a tool) and holds its drawing turned in child 0, so the tip's x runs along the tool.
+GameObject* vacuumTip(GameObject* tool) { return child(child(tool, 0), 0); }
+
 // "Show X" / hide X: X's sprite renderer on or off.
 void showSprite(GameObject* o, bool on = true) {
   if (!o) return;
@@ -294,12 +298,12 @@ Routine Face2_Treatment::Tool1Anim_Wait() {
   if (PimplePinch* p = pimple()) moveTo(pinchTool(), p->PosAnim, 0.35).ease(Ease::Linear);
   co_await wait(0.15);
   sfx(0);
-  if (GameObject* tip = child(pinchTool(), 0)) Tween::moveLocalX(*tip, 427, 0.2).ease(Ease::Linear);
+  if (GameObject* tip = vacuumTip(pinchTool())) Tween::moveLocalX(*tip, 427, 0.2).ease(Ease::Linear);
   co_await wait(0.05);
   // The throb of the pimple's head: the tweens whose id is its SpriteBase object's name.
   std::string throb = pimple() && pimple()->SpriteBase ? pimple()->SpriteBase->name : std::string();
   if (!throb.empty()) playTweens(throb);
-  setPicture(child(pinchTool(), 0), "Obj/TipFade");
+  setPicture(vacuumTip(pinchTool()), "Obj/TipFade");
   co_await wait(0.1);
   showSprite(child(pimpleObject(), 2));
   scaleTo(child(pimpleObject(), 2), {1, 1}, 0.4).ease(Ease::Linear);
@@ -309,7 +313,7 @@ Routine Face2_Treatment::Tool1Anim_Wait() {
   co_await wait(0.12);
   if (PimplePinch* p = pimple()) moveTo(pinchTool(), p->PinchBack, 0.2).ease(Ease::Linear);
   co_await wait(0.1);
-  setPicture(child(pinchTool(), 0), "Obj/TipFull");
+  setPicture(vacuumTip(pinchTool()), "Obj/TipFull");
   co_await wait(0.15);
   finishPinchStep();
 }

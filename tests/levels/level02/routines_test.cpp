@@ -371,6 +371,77 @@ TEST_F(RoutinesTest, EnablingTheCurrentToolActsOnlyOnTheRunningModulesCard) {
     }
 }
 
+// The pore vacuum stands upright through a drag whose finger crosses the screen's middle column,
+// where the drag rule sets the tool's rotation to 0, and after it: its pictures stay upright and
+// its glass tip stays at the bottom of the pen, inside the box that meets the pimples.
+TEST_F(RoutinesTest, ThePoreVacuumStaysUprightThroughADragAcrossTheMiddle) {
+  // With BLOOM_LEVEL2_SHOTS set to a folder, pictures of the drag go there.
+  std::unique_ptr<Shots> shots;
+  if (const char* dir = std::getenv("BLOOM_LEVEL2_SHOTS")) shots = std::make_unique<Shots>(dir, 540, 960);
+  auto shot = [&](const std::string& name) {
+    if (shots) shots->take(rt, "vacuum-" + name);
+  };
+  GameObject& tool = *level().Tool1;
+  auto& vacuum = comp<MakeupTool>("Tool1");
+  std::function<GameObject*(GameObject&, std::string_view)> find = [&](GameObject& o, std::string_view name) -> GameObject* {
+    if (o.name == name) return &o;
+    for (size_t k = 0; k < o.childCount(); ++k)
+      if (GameObject* f = find(*o.child(k), name)) return f;
+    return nullptr;
+  };
+  GameObject* cup = find(tool, "Cup");
+  GameObject* body = find(tool, "Body");
+  ASSERT_TRUE(cup && body);
+  tool.transform().localPosition = vacuum.scenePos->transform().localPosition;
+  vacuum.setEnabled(true);
+  tool.getComponent<Collider>()->setEnabled(true);
+  frame();
+  // Where the tool stands in the scene: its tip is what touches the pimples.
+  const Vec2 tipToOrigin = cup->transform().position().xy() - tool.transform().position().xy();
+  ASSERT_LT(tipToOrigin.y, -0.5f) << "the tip hangs below the tool's origin";
+
+  std::string wrong;
+  auto look = [&](const char* when) {
+    if (!wrong.empty()) return;
+    for (GameObject* part : {cup, body})
+      if (wrong.empty() && std::abs(part->transform().rotationZ()) > 1e-3f) wrong = std::string(when) + ": " + part->name + " turned " + std::to_string(part->transform().rotationZ());
+    Vec2 tip = cup->transform().position().xy();
+    auto k = tool.getComponent<Collider>()->worldCorners();
+    Rect box{{std::min({k[0].x, k[1].x, k[2].x, k[3].x}), std::min({k[0].y, k[1].y, k[2].y, k[3].y})},
+             {std::max({k[0].x, k[1].x, k[2].x, k[3].x}), std::max({k[0].y, k[1].y, k[2].y, k[3].y})}};
+    if (wrong.empty() && !box.contains(tip)) wrong = std::string(when) + ": the tip is outside the box that meets the pimples";
+    if (wrong.empty() && box.max.y - box.min.y < box.max.x - box.min.x) wrong = std::string(when) + ": the box lies across the pen";
+  };
+  look("at rest");
+
+  // The finger presses the pen and goes left; the tool's screen point passes exactly the middle.
+  const float half = float(Screen::width() / 2);
+  const Vec2 origin = Camera::mainView().worldToScreen(tool.transform().position().xy(), Screen::size());
+  const Vec2 press{std::round(origin.x), std::round(origin.y)};
+  ASSERT_EQ(es->hitTest(press), &tool) << "the pen is pressed where it is drawn";
+  const Vec2 middle{press.x + (half - origin.x), press.y};
+  ASSERT_EQ(origin.x + (middle.x - press.x), half) << "the tool's screen point lands on the middle column";
+  ASSERT_GT(origin.x, half + 100);
+  es->down(press);
+  frame();
+  int step = 0;
+  for (Vec2 p : {Vec2{press.x - 40, press.y}, middle, Vec2{middle.x - 1, middle.y}, Vec2{middle.x - 200, middle.y - 30}}) {
+    es->move(p);
+    frame();
+    look("during the drag");
+    shot("drag-" + std::to_string(++step));
+  }
+  es->up(Vec2{middle.x - 200, middle.y - 30});
+  frame();
+  look("on release");
+  runFor(vacuum.posInterval + 0.2);
+  look("back at rest");
+  shot("back");
+  EXPECT_EQ(wrong, "");
+  EXPECT_NEAR(tool.transform().localPosition.x, vacuum.scenePos->transform().localPosition.x, 1e-4) << "it went home";
+  EXPECT_NEAR((cup->transform().position().xy() - tool.transform().position().xy()).y, tipToOrigin.y, 1e-4);
+}
+
 // Module 11's wand leaves the tube: after the clip it is the tool's own child, where it was.
 TEST_F(RoutinesTest, TheMascaraWandMovesOntoTheToolKeepingItsPlace) {
   GameObject& tool = *level().Tool3_MU;
