@@ -107,7 +107,8 @@ class LevelController : public engine::Component {
   void animatePinchStep();
   static void nextPinch();
   void finishPinchStep();
-  // Switches on the MakeupTool of the current card's first input object; nothing without a card.
+  // Switches on the MakeupTool of the current card's first input object; nothing without a card,
+  // nor when the card belongs to an earlier module than the one now running.
   static void enableCurrentTool();
   static void startAnimationComplete();
   static void checkZoomIn();
