@@ -121,8 +121,8 @@ Routine BowlMixingAnimation::Shake_Wait() {
 
 // Stops the repeated frames; a later start resumes from the current one.
 void BowlMixingAnimation::StopAnimation() {
-  if (repeating_) stopRoutine(repeating_);
-  repeating_ = 0;
+  stopRoutine(repeating_);
+  repeating_ = {};
   Flag = true;
 }
 

@@ -57,7 +57,7 @@ class BowlMixingAnimation : public engine::Component {
 
  private:
   engine::GameObject* namedObject() const;
-  engine::RoutineId repeating_ = 0;
+  engine::RoutineHandle repeating_;
 };
 
 // Sprays while it touches something: plays the particles on child 0 of the shaving tool.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/callback_list.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/fx/animation.h"
@@ -131,11 +132,11 @@ void Face5_Drag::onPointerDrag(const PointerEvent& e) {
   for (const Drop& d : kLevel5)
     if (name == d.object && inBandageZone(p)) {
       detachFrom(d.object);
-      callLevelOperation("Face5_Treatment", d.sequence);
+      callOperationOnType("Face5_Treatment", d.sequence);
     }
   if (name == "BandageDrag" && insideFaceBandage(p)) {
     detachFrom("BandageDrag");
-    callLevelOperation("Face10_Treatment", "Apply_Bandage");
+    callOperationOnType("Face10_Treatment", "Apply_Bandage");
   }
   ActionMoveEvent.raise();
 }

@@ -64,14 +64,15 @@ Routine GameController::Module1End_Wait() {
 
 // The second tool comes in and plays its animation before the player may take it.
 Routine GameController::Module2Start_Wait() {
-  MakeupTool* tool = tool2 ? tool2->getComponent<MakeupTool>() : nullptr;
+  // The tool is read again after every wait: it may have gone meanwhile.
+  auto tool = [this] { return tool2 ? tool2->getComponent<MakeupTool>() : nullptr; };
   co_await wait(1);
-  if (tool && tool->scenePos) Tween::moveLocal(*tool2, tool->scenePos->transform().localPosition, 1);
+  if (MakeupTool* t = tool(); t && t->scenePos) Tween::moveLocal(*tool2, t->scenePos->transform().localPosition, 1);
   co_await wait(1);
-  if ((tool = tool2 ? tool2->getComponent<MakeupTool>() : nullptr)) tool->setEnabled(false);
+  if (MakeupTool* t = tool()) t->setEnabled(false);
   playAnimation(tool2);
   co_await wait(2);
-  if ((tool = tool2 ? tool2->getComponent<MakeupTool>() : nullptr)) tool->setEnabled(true);
+  if (MakeupTool* t = tool()) t->setEnabled(true);
   zoomIn();
 }
 

@@ -46,30 +46,6 @@ void setColliderOn(GameObject* o, bool on) {
 }
 }  // namespace
 
-// Finds the level controller by its registered type name and calls its operation.
-bool callLevelOperation(std::string_view typeName, std::string_view op) {
-  if (!Runtime::exists()) return false;
-  Component* found = nullptr;
-  Runtime::current().forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy()) found = o.getComponentByTypeName(typeName);
-  }, false);
-  if (!found) {
-    Log::info(std::string(typeName) + " is not in this scene: its " + std::string(op) + " is skipped");
-    return false;
-  }
-  const Operation* operation = found->type().operation(op);
-  if (!operation) {
-    Log::error(std::string(typeName) + " on '" + found->gameObject().path() + "' has no operation '" + std::string(op) + "'");
-    return false;
-  }
-  try {
-    operation->invoke(*found, json::array());
-  } catch (const std::exception& e) {
-    Log::error(std::string(typeName) + "." + std::string(op) + " failed: " + e.what());
-  }
-  return true;
-}
-
 // Becomes the scene's sequencer and brings its own audio source.
 void ModulesControl::awake() {
   instance = Ref<ModulesControl>(this);
@@ -351,11 +327,11 @@ void ModulesControl::OnEraseProg(float progress) {
   }
   if (restore && toolName == "ShampooBrush" && progress <= 0.4f && val == 1) {
     val = 0;
-    callLevelOperation("Face3_Treatment", "HairDirt_fun");
+    callOperationOnType("Face3_Treatment", "HairDirt_fun");
   }
   if (!restore && toolName == "CottonPatch" && progress >= 0.3f && val2 == 1) {
     val2 = 0;
-    callLevelOperation("Face10_Treatment", "BloodPatch_fun");
+    callOperationOnType("Face10_Treatment", "BloodPatch_fun");
   }
 }
 

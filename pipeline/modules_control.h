@@ -94,8 +94,4 @@ class ModulesControl : public engine::Component {
   int lastBegun_ = -1;
 };
 
-// Calls operation `op` (no arguments) on the first component in the loaded scenes whose registered
-// type is `typeName`; false, doing nothing, when the scene has no such component.
-bool callLevelOperation(std::string_view typeName, std::string_view op);
-
 void registerModulesControlType();

@@ -207,31 +207,6 @@ void Helper::CallBackPolicyLink() { openLink("PolicyLink", PolicyLink); }
 void Helper::CallBackMoreLink() { openLink("MoreGameLink", MoreGameLink); }
 void Helper::CallBackRateLink() { openLink("RateLink", RateLink); }
 
-// Finds the first active, enabled component of that registered type and calls the operation.
-bool callSceneOperation(std::string_view typeName, std::string_view op) {
-  if (!Runtime::exists()) return false;
-  Component* found = nullptr;
-  Runtime::current().forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy())
-      if (Component* c = o.getComponentByTypeName(typeName); c && c->enabled()) found = c;
-  }, false);
-  if (!found) {
-    Log::info(std::string(typeName) + " is not in this scene: its " + std::string(op) + " is skipped");
-    return false;
-  }
-  const Operation* operation = found->type().operation(op);
-  if (!operation) {
-    Log::error(std::string(typeName) + " on '" + found->gameObject().path() + "' has no operation '" + std::string(op) + "'");
-    return false;
-  }
-  try {
-    operation->invoke(*found, json::array());
-  } catch (const std::exception& e) {
-    Log::error(std::string(typeName) + "." + std::string(op) + " failed: " + e.what());
-  }
-  return true;
-}
-
 namespace {
 // Plain arguments of a callback list, by position.
 std::string text(const json& a, size_t i) { return a.at(i).get<std::string>(); }

@@ -88,9 +88,4 @@ struct engine::EnumNames<Helper::loopType> {
   static constexpr std::pair<const char*, E> values[] = {{"none", E::none}, {"loop", E::loop}, {"pingPong", E::pingPong}};
 };
 
-// Calls operation `op` (no arguments) of the first active component registered as `typeName` in
-// the loaded scenes. False, with a log line, when the scene has none (a level controller that is
-// not in this scene is skipped, not an error).
-bool callSceneOperation(std::string_view typeName, std::string_view op);
-
 void registerHelperType();

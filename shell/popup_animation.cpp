@@ -1,6 +1,7 @@
 #include "shell/popup_animation.h"
 
 #include "engine/audio/audio.h"
+#include "engine/core/callback_list.h"
 #include "engine/core/log.h"
 #include "engine/render/render_tweens.h"
 #include "engine/render/ui_image.h"
@@ -115,7 +116,7 @@ void PopupAnimation::Cash() { startRoutine("Cash", Cash_Wait()); }
 Routine PopupAnimation::Cash_Wait() {
   Log::debug("q44");
   co_await wait(0.35);
-  callSceneOperation("Face10_Treatment", "BtnOn_Fun");
+  callOperationOnType("Face10_Treatment", "BtnOn_Fun");
 }
 
 // Registers PopupAnimation with its fields and operations.

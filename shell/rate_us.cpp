@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/assets/resources.h"
+#include "engine/core/callback_list.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -20,7 +21,7 @@ using namespace engine;
 namespace {
 
 // Next and Replay of the level-10 controller; skipped when the scene has none.
-void levelButtonsOn() { callSceneOperation("Face10_Treatment", "BtnOn_Fun"); }
+void levelButtonsOn() { callOperationOnType("Face10_Treatment", "BtnOn_Fun"); }
 
 // The thank-you card: pops in, stays a moment and fades away, on real time (an advert or a
 // pause may hold game time).

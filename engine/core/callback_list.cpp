@@ -1,6 +1,7 @@
 #include "engine/core/callback_list.h"
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
@@ -13,17 +14,36 @@ void CallbackList::invoke() const {
       Log::warn("callback '" + c.call + "' skipped: its target is gone");
       continue;
     }
-    const Operation* op = t->type().operation(c.call);
-    if (!op) {
-      Log::error("component " + t->typeName() + " on '" + t->gameObject().path() + "' has no operation '" + c.call + "'");
-      continue;
-    }
-    try {
-      op->invoke(*t, c.args);
-    } catch (const std::exception& e) {
-      Log::error("callback '" + c.call + "' on '" + t->gameObject().path() + "' failed: " + e.what());
-    }
+    callOperation(*t, c.call, c.args);
   }
+}
+
+bool callOperation(Component& target, std::string_view op, const json& args) {
+  const Operation* operation = target.type().operation(op);
+  if (!operation) {
+    Log::error("component " + target.typeName() + " on '" + target.gameObject().path() + "' has no operation '" + std::string(op) + "'");
+    return false;
+  }
+  try {
+    operation->invoke(target, args);
+  } catch (const std::exception& e) {
+    Log::error(target.typeName() + "." + std::string(op) + " on '" + target.gameObject().path() + "' failed: " + e.what());
+    return false;
+  }
+  return true;
+}
+
+bool callOperationOnType(std::string_view typeName, std::string_view op, const json& args) {
+  if (!Runtime::exists()) return false;
+  Component* found = nullptr;
+  Runtime::current().forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy()) found = o.getComponentByTypeName(typeName);
+  }, false);
+  if (!found) {
+    Log::info(std::string(typeName) + " is not in this scene: its " + std::string(op) + " is skipped");
+    return false;
+  }
+  return callOperation(*found, op, args);
 }
 
 void CallbackList::add(Component& target, std::string op, json args) {

@@ -24,6 +24,16 @@ struct CallbackList {
   void add(Component& target, std::string op, json args = json::array());
 };
 
+// Calls operation `op` of a component as a callback list would, whether the component is switched
+// on or not: being switched off stops a component's frame hooks and input, not the calls made to
+// it. A missing operation or a failing call is logged; true when the operation ran.
+bool callOperation(Component& target, std::string_view op, const json& args = json::array());
+
+// Calls `op` on the first component of the registered type `typeName` (or a type derived from it)
+// on an active object of the loaded scenes, switched on or not. A scene without one skips the call
+// with an info line; true when the operation ran.
+bool callOperationOnType(std::string_view typeName, std::string_view op, const json& args = json::array());
+
 template <>
 struct FieldCodec<CallbackList> {
   static const char* typeName() { return "callback list ([{\"target\": \"#/Obj:Type\", \"call\": \"Op\"}])"; }

@@ -44,32 +44,33 @@ void Component::destroy() {
   if (Runtime::exists()) Runtime::current().queueRemove(*this);
 }
 
-RoutineId Component::startRoutine(std::string name, Routine routine) {
+RoutineHandle Component::startRoutine(std::string name, Routine routine) {
   std::erase_if(routines_, [](const RoutineSlot& s) { return s.routine.done(); });
-  if (!routine.valid()) return 0;
+  if (!routine.valid()) return {};
   RoutineId id = nextRoutineId_++;
-  routines_.push_back(RoutineSlot{id, std::move(routine)});
-  // Run it from its slot: the slot's address may change if it starts more routines, so take the
-  // routine out only after it suspends or ends.
-  Routine started = std::move(routines_.back().routine);
-  routines_.pop_back();
-  started.startTopLevel(std::move(name));
+  // Run it from a local: the slot list may change while it runs (it may start more routines), so
+  // it goes into a slot only once it suspends.
+  Routine started = std::move(routine);
+  started.startTopLevel(std::move(name), id);
+  RoutineHandle handle(started.status());
   if (!*alive_) {
     // Destroyed (its object torn down) while starting: keep nothing.
     if (Runtime::exists()) Runtime::current().keepUntilEndOfFrame(std::move(started));
-    return 0;
+    return handle;
   }
-  if (!started.done()) routines_.push_back(RoutineSlot{id, std::move(started)});
-  return id;
+  if (!started.done()) routines_.push_back(RoutineSlot{id, std::move(started), handle.s_});
+  return handle;
 }
 
-void Component::stopRoutine(RoutineId id) {
+void Component::stopRoutine(const RoutineHandle& h) {
+  if (!h.valid()) return;
   for (auto it = routines_.begin(); it != routines_.end(); ++it)
-    if (it->id == id) {
+    if (it->status == h.s_) {
       Routine r = std::move(it->routine);
       routines_.erase(it);
       // It may be the routine running right now: kill its waits at once, free its frame later.
       *r.token() = false;
+      r.status()->end(false);
       if (Runtime::exists()) Runtime::current().keepUntilEndOfFrame(std::move(r));
       return;
     }

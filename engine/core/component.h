@@ -41,10 +41,11 @@ class Component {
   void destroy();
   bool pendingDestroy() const { return pendingDestroy_; }
 
-  // Starts a routine owned by this component: it runs at once up to its first wait and dies with
-  // this component. Returns a handle that can stop it.
-  RoutineId startRoutine(std::string name, Routine routine);
-  void stopRoutine(RoutineId id);
+  // Starts a routine owned by this component under `name`: it runs at once up to its first wait
+  // and dies with this component. The handle can be awaited, watched and passed to stopRoutine.
+  RoutineHandle startRoutine(std::string name, Routine routine);
+  // Stops one of this component's routines; a handle of another component's routine does nothing.
+  void stopRoutine(const RoutineHandle& h);
   void stopAllRoutines();
   size_t runningRoutines() const;
 

@@ -11,9 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 
@@ -174,6 +176,24 @@ class TypeBuilder : public FieldListBuilder<T> {
     info_.operations[name] = Operation{name, 1, [fn, name](Component& c, const json& args) {
       const json& a = args.is_array() ? (args.empty() ? json() : args[0]) : args;
       (static_cast<C&>(static_cast<T&>(c)).*fn)(argument<Arg>(a, name));
+    }};
+    return *this;
+  }
+  // A timed routine, named once: calling the operation starts `body` on the component under the
+  // operation's name, as its own routine.
+  template <class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& routine(std::string name, Routine (C::*body)()) {
+    info_.operations[name] = Operation{name, 0, [body, name](Component& c, const json&) {
+      c.startRoutine(name, (static_cast<C&>(static_cast<T&>(c)).*body)());
+    }};
+    return *this;
+  }
+  // The same for a routine body that takes fixed arguments: `body` makes the routine.
+  TypeBuilder& routine(std::string name, std::function<Routine(T&)> body) {
+    info_.operations[name] = Operation{name, 0, [body, name](Component& c, const json&) {
+      T& t = static_cast<T&>(c);
+      t.startRoutine(name, body(t));
     }};
     return *this;
   }

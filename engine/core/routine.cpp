@@ -31,20 +31,42 @@ const std::string& Routine::name() const {
   return h_ ? h_.promise().name : none;
 }
 
+void RoutineStatus::end(bool ranToEnd) {
+  if (ended) return;
+  ended = true;
+  finished = ranToEnd;
+  auto list = std::move(waiters);
+  waiters.clear();
+  if (!Runtime::exists()) return;
+  // Through the queue, at this moment: a waiter never runs inside the routine that just ended.
+  auto& rt = Runtime::current();
+  for (auto& [h, token] : list) rt.scheduler().resumeAt(Clock::Scaled, rt.time().now(Clock::Scaled), h, token);
+}
+
+const std::string& RoutineHandle::name() const {
+  static const std::string none = "(none)";
+  return s_ ? s_->name : none;
+}
+
 void Routine::reset() {
   if (!h_) return;
   if (topLevel_ && h_.promise().alive) *h_.promise().alive = false;
+  // Stopped before its end: whoever awaits it goes on.
+  if (topLevel_ && h_.promise().status) h_.promise().status->end(false);
   h_.destroy();
   h_ = {};
   topLevel_ = false;
 }
 
-void Routine::startTopLevel(std::string n) {
+void Routine::startTopLevel(std::string n, RoutineId id) {
   if (!h_) return;
   topLevel_ = true;
   auto& p = h_.promise();
   if (!n.empty()) p.name = std::move(n);
   p.alive = makeAliveToken();
+  p.status = std::make_shared<RoutineStatus>();
+  p.status->name = p.name;
+  p.status->id = id;
   h_.resume();
 }
 

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/time.h"
@@ -13,6 +15,19 @@ namespace engine {
 
 class Component;
 using RoutineId = uint64_t;
+
+// What a started routine shows to whoever holds its handle: its name, and whether it has ended
+// (run to its end, stopped, or gone with its owner). Routines awaiting it are resumed when it ends.
+struct RoutineStatus {
+  std::string name;
+  RoutineId id = 0;
+  bool ended = false;
+  bool finished = false;  // ran to its end (not stopped, no exception)
+  std::vector<std::pair<std::coroutine_handle<>, AliveToken>> waiters;
+
+  // Marks the routine ended and resumes its waiters at this moment of game time.
+  void end(bool ranToEnd);
+};
 
 // A timed sequence written as a C++20 coroutine:
 //
@@ -31,6 +46,7 @@ class Routine {
     std::string name = "routine";
     std::coroutine_handle<> continuation;
     AliveToken alive;  // the top-level routine's token, shared by every routine it awaits
+    std::shared_ptr<RoutineStatus> status;  // top-level routines only
     bool failed = false;
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -38,7 +54,9 @@ class Routine {
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
       std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-        auto c = h.promise().continuation;
+        auto& p = h.promise();
+        if (p.status) p.status->end(!p.failed);
+        auto c = p.continuation;
         return c ? c : std::noop_coroutine();
       }
       void await_resume() noexcept {}
@@ -64,8 +82,10 @@ class Routine {
   void reset();
 
   // Makes this the top-level routine of a chain and runs it up to its first suspension.
-  void startTopLevel(std::string name);
+  void startTopLevel(std::string name, RoutineId id = 0);
   const AliveToken& token() const { return h_.promise().alive; }
+  // Set once started as a top-level routine.
+  const std::shared_ptr<RoutineStatus>& status() const { return h_.promise().status; }
 
   // Awaiting a Routine runs it inside the awaiting one.
   struct Awaiter {
@@ -98,6 +118,40 @@ class Routine {
 struct RoutineSlot {
   RoutineId id;
   Routine routine;
+  std::shared_ptr<RoutineStatus> status;
+};
+
+// A started routine, as its starter sees it: its name, whether it has ended, and an await that
+// resumes when it ends (at once if it already has). Holding a handle keeps nothing alive.
+//
+//   RoutineHandle intro = startRoutine("Intro", Intro_Wait());
+//   co_await intro;
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  explicit RoutineHandle(std::shared_ptr<RoutineStatus> s) : s_(std::move(s)) {}
+
+  // A routine was started (it may have ended already).
+  bool valid() const { return bool(s_); }
+  // Ended: ran to its end, was stopped, or went with its owner. A handle to nothing reads as done.
+  bool done() const { return !s_ || s_->ended; }
+  // Ran to its end.
+  bool finished() const { return s_ && s_->finished; }
+  const std::string& name() const;
+  RoutineId id() const { return s_ ? s_->id : 0; }
+  bool operator==(const RoutineHandle& o) const { return s_ == o.s_; }
+
+  struct Awaiter {
+    std::shared_ptr<RoutineStatus> s;
+    bool await_ready() const { return !s || s->ended; }
+    void await_suspend(Routine::Handle h) const { s->waiters.emplace_back(h, h.promise().alive); }
+    void await_resume() const {}
+  };
+  Awaiter operator co_await() const { return Awaiter{s_}; }
+
+ private:
+  friend class Component;
+  std::shared_ptr<RoutineStatus> s_;
 };
 
 // Awaitables. Each queues the innermost suspended frame together with its chain's token.

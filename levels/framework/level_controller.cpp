@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/assets/resources.h"
+#include "engine/core/callback_list.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/settings.h"
 #include "engine/tween/tween.h"
+#include "levels/framework/scene_steps.h"
 #include "pipeline/makeover_selection.h"
 #include "engine/scratch/scratch_card.h"
 #include "pipeline/makeup_tool.h"
@@ -26,6 +28,7 @@
 #include "shell/play_sound.h"
 
 using namespace engine;
+using namespace levelsteps;
 
 namespace {
 
@@ -37,28 +40,19 @@ void loadLoadingScene() {
   if (SceneManager::exists()) SceneManager::current().loadScene("Loading");
 }
 
-// Shows or hides a referenced object that may be missing.
-void setActive(const Ref<GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
 // The UI image of an object (the dim screen, a bar's fill).
 UiImage* imageOf(GameObject* o) { return o ? o->getComponent<UiImage>() : nullptr; }
-
-// Shows the sprite at a resource path on an object's sprite renderer, or else on its UI image.
-void setSprite(GameObject* o, const char* path) {
-  if (!o) return;
-  if (auto* s = o->getComponent<SpriteRenderer>())
-    s->sprite = Resources::trySprite(path);
-  else if (auto* i = o->getComponent<UiImage>())
-    i->sprite = Resources::trySprite(path);
-}
 
 }  // namespace
 
 // ---- Steps the level routines share
 
 PimplePinch* LevelController::pimple() { return PimplePinch::pinched.get(); }
+
+GameObject* LevelController::pimpleObject() {
+  PimplePinch* p = pimple();
+  return p ? &p->gameObject() : nullptr;
+}
 
 GameObject* LevelController::pinchTool() {
   PimplePinch* p = pimple();
@@ -146,15 +140,13 @@ void LevelController::restoreUnlocks() {
   restore(EyeShade_P1);
 }
 
-// Brings the loading overlay up; the caller takes it away again.
-void LevelController::Loading_fun() { startRoutine("Loading_Wait", Loading_Wait()); }
-
-// Overlay shown and fading in from 0.2 s, the title tween and the bar filling from 2.35 s.
+// The loading overlay (Loading_fun): shown and fading in from 0.2 s, the title tween and the bar
+// filling from 2.35 s. The caller takes it away again.
 Routine LevelController::Loading_Wait() {
   co_await wait(0.2);
   if (GameObject* o = LoadingObj.get()) {
     o->setActive(true);
-    if (auto* g = o->getComponent<CanvasGroup>()) fade(*g, 1, 2).ease(Ease::Linear);
+    if (auto* g = o->getComponent<CanvasGroup>()) fade(*g, 1, 2);
   }
   co_await wait(2.15);
   playTweens("Title_ID");
@@ -165,9 +157,11 @@ Routine LevelController::Loading_Wait() {
 
 // The overlay comes up, the interstitial is asked for at 6 s, the overlay goes at 6.55 s and is
 // emptied at 6.56 s so the next break starts from an empty bar.
-Routine LevelController::AdvertBreak() {
+Routine LevelController::AdvertBreak() { return AdvertBreak_Wait().named("AdvertBreak"); }
+
+Routine LevelController::AdvertBreak_Wait() {
   Trace::event("advert_break", {{"phase", "begin"}});
-  Loading_fun();
+  callOperation(*this, "Loading_fun");
   co_await wait(6);
   AdService::Instance().ShowInterstitial(4);
   co_await wait(0.55);
@@ -180,23 +174,20 @@ Routine LevelController::AdvertBreak() {
   Trace::event("advert_break", {{"phase", "end"}});
 }
 
-// Starts the finale; bound to the end of the level's last module.
-void LevelController::ReadyChar_fun() { startRoutine("ReadyChar_Wait", ReadyChar_Wait()); }
-
-// Advert break, fade to black, the finished look, fade back, then the buttons (or the rate prompt).
+// The finale (ReadyChar_fun, bound to the end of the level's last module): advert break, fade to black, the finished look, fade back, then the buttons (or the rate prompt).
 Routine LevelController::ReadyChar_Wait() {
   co_await wait(0.1);
-  co_await AdvertBreak().named("AdvertBreak");
+  co_await AdvertBreak();
   co_await wait(0.1);
   co_await wait(0.2);
-  if (UiImage* dim = imageOf(DimScreen.get())) fade(*dim, 1, 1).ease(Ease::Linear);
+  fadeTo(DimScreen.get(), 1, 1, Ease::Linear);
   co_await wait(1.05);
   dressCharacter();
   co_await wait(0.05);
   playTweens("Face_id");
   setActive(LV_Txt, false);
   co_await wait(0.5);
-  if (UiImage* dim = imageOf(DimScreen.get())) fade(*dim, 0, 1).ease(Ease::Linear);
+  fadeTo(DimScreen.get(), 0, 1, Ease::Linear);
   co_await wait(row().step9Wait);
   finaleButtons();
   std::string ev = "face" + std::to_string(level_) + "_end";
@@ -240,23 +231,9 @@ void LevelController::finaleButtons() {
 // The rate prompt lives in another module; it is reached by its registered type and operation so
 // that the frame does not depend on it.
 bool LevelController::askRatePrompt() {
-  Component* prompt = nullptr;
-  Runtime::current().forEachObject([&](GameObject& o) {
-    if (!prompt) prompt = o.getComponentByTypeName("Rateus");
-  }, false);
-  const Operation* op = prompt ? prompt->type().operation("ShowRateusPanel") : nullptr;
-  if (!op) {
-    Log::warn(std::string(row().controller) + ": " + (prompt ? "Rateus has no ShowRateusPanel" : "the scene has no Rateus") +
-              "; Next and Replay are shown at once");
-    return false;
-  }
-  try {
-    op->invoke(*prompt, json::array());
-  } catch (const std::exception& e) {
-    Log::error(std::string(row().controller) + ": Rateus.ShowRateusPanel failed: " + e.what() + "; Next and Replay are shown at once");
-    return false;
-  }
-  return true;
+  if (callOperationOnType("Rateus", "ShowRateusPanel")) return true;
+  Log::warn(std::string(row().controller) + ": no Rateus took ShowRateusPanel; Next and Replay are shown at once");
+  return false;
 }
 
 // Shows the two buttons that leave the level.
@@ -265,21 +242,13 @@ void LevelController::showNextAndReplay() {
   setActive(ReplayBtn, true);
 }
 
-// Level 10 shows the buttons 0.3 s later; level 5 offers the operation and does nothing.
-void LevelController::BtnOn_Fun() {
-  if (row().btnOn == BtnOnKind::ButtonsLater) startRoutine("BtnOn_Wait", BtnOn_Wait());
-}
-
-// Next and Replay after 0.3 s.
+// Level 10's BtnOn_Fun: Next and Replay after 0.3 s.
 Routine LevelController::BtnOn_Wait() {
   co_await wait(0.3);
   showNextAndReplay();
 }
 
-// The three buttons' operations: a click sound, then the way out 0.26 s later.
-void LevelController::Home_fun() { startRoutine("Home_Wait", Home_Wait()); }
-void LevelController::Next_fun() { startRoutine("Next_Wait", Next_Wait()); }
-void LevelController::Reply_fun() { startRoutine("Replay_Wait", Replay_Wait()); }
+// The three buttons (Home_fun, Next_fun, Reply_fun): a click sound, then the way out 0.26 s later.
 
 // Back to the main menu through the loading scene; progress stays as it is.
 Routine LevelController::Home_Wait() {
@@ -306,38 +275,22 @@ Routine LevelController::Replay_Wait() {
   loadLoadingScene();
 }
 
-// The panels' opening, bound to the start of their modules.
-void LevelController::EyeShade_Panel() { startRoutine("EyeShade_Panel_Wait", Panel_Wait(true)); }
-void LevelController::Lipstick_Panel() { startRoutine("Lipstick_Panel_Wait", Panel_Wait(false)); }
-
-// The sequencer slides the panel in at 0.72 s; Next comes up with its one listener at 1.24 s.
+// The panels' opening (EyeShade_Panel, Lipstick_Panel), bound to the start of their modules. The sequencer slides the panel in at 0.72 s; Next comes up with its one listener at 1.24 s.
 Routine LevelController::Panel_Wait(bool eyeShade) {
   co_await wait(0.72);
   if (auto* s = sequencer()) s->CheckModule();
   co_await wait(0.52);
   if (GameObject* nb = nextBtn.get()) {
     if (auto* b = nb->getComponent<Button>()) {
+      // The panel's Next routine, under its name in the level's panel row.
       Ref<LevelController> self(this);
-      b->addListener([self, eyeShade] {
-        if (LevelController* c = self.get()) eyeShade ? c->EyeShadeNext() : c->LipstickNext();
+      std::string next = eyeShade ? panelRow(level_)->eyeShadeNext : panelRow(level_)->lipstickNext;
+      b->addListener([self, next] {
+        if (LevelController* c = self.get()) callOperation(*c, next);
       });
     }
     nb->setActive(true);
   }
-}
-
-// The panels' Next routines, named per level.
-void LevelController::EyeShadeNext() { startPanelClose(true); }
-void LevelController::LipstickNext() { startPanelClose(false); }
-
-// Starts a panel's closing under the routine name of the level's table.
-void LevelController::startPanelClose(bool eyeShade) {
-  std::optional<PanelRow> p = panelRow(level_);
-  if (!p) {
-    Log::error(std::string(row().controller) + " has no makeup panels to close");
-    return;
-  }
-  startRoutine(eyeShade ? p->eyeShadeNext : p->lipstickNext, PanelClose_Wait(eyeShade));
 }
 
 // Nothing: a panel module moves on through its Next button, never by itself.
@@ -354,15 +307,12 @@ Routine LevelController::PanelClose_Wait(bool eyeShade) {
   }
   MakeoverSelection::Val_Reset = 0;
   co_await wait(0.15);
-  GameObject* tool = (eyeShade ? Tool2_MU : Tool4_MU).get();
-  GameObject* toolEnd = (eyeShade ? Tool2_MU_EndPos : Tool4_MU_EndPos).get();
-  GameObject* panel = (eyeShade ? Panel_EyeShade : Panel_Lipstick).get();
-  if (tool && toolEnd) Tween::moveLocal(*tool, toolEnd->transform().localPosition, 0.4).ease(Ease::Linear);
-  if (panel && PanelSceneEndPos) Tween::moveLocal(*panel, PanelSceneEndPos->transform().localPosition, 0.4).ease(Ease::Linear);
+  moveTo((eyeShade ? Tool2_MU : Tool4_MU).get(), eyeShade ? Tool2_MU_EndPos : Tool4_MU_EndPos, 0.4, Ease::Linear);
+  moveTo((eyeShade ? Panel_EyeShade : Panel_Lipstick).get(), PanelSceneEndPos, 0.4, Ease::Linear);
   co_await wait(0.4);
   if (eyeShade ? p.eyeShadeBreak : p.lipstickBreak) {
     co_await wait(0.1);
-    co_await AdvertBreak().named("AdvertBreak");
+    co_await AdvertBreak();
     co_await wait(0.1);
   }
   nextModule();

@@ -39,32 +39,25 @@ class LevelController : public engine::Component {
   int level() const { return level_; }
   const LevelRow& row() const { return levelRow(level_); }
 
-  // Operations the scene binds.
-  void Loading_fun();
-  void ReadyChar_fun();
-  void Home_fun();
-  void Next_fun();
-  void Reply_fun();
-  // Level 10: Next and Replay 0.3 s later (the rate prompt's way back); level 5: nothing.
-  void BtnOn_Fun();
-  void EyeShade_Panel();
-  void Lipstick_Panel();
-  void EyeShadeNext();  // the eye-shadow panel's Next routine (named per level)
-  void LipstickNext();
+  // Operations the scene binds that are not timed routines.
   // The end callback of a panel module: nothing, since the panel's Next routine moves on.
   void PanelModuleEnd();
   void ShowRewardedVideo();
   void CompleteMethod();
 
-  // Timed sequences.
+  // Timed routines; describeLevelFrame registers each under the operation name that starts it
+  // (Loading_fun, ReadyChar_fun, Home_fun, Next_fun, Reply_fun, BtnOn_Fun, EyeShade_Panel,
+  // Lipstick_Panel and the panels' Next routines).
   engine::Routine Start_Wait();
   engine::Routine Loading_Wait();
   // The mid-level interstitial: overlay up, advert at 6 s, overlay away at 6.55 s, reset at 6.56 s.
+  // A routine awaits it (co_await AdvertBreak()); it runs under the name "AdvertBreak".
   engine::Routine AdvertBreak();
   engine::Routine ReadyChar_Wait();
   engine::Routine Home_Wait();
   engine::Routine Next_Wait();
   engine::Routine Replay_Wait();
+  // Level 10: Next and Replay 0.3 s later (the rate prompt's way back).
   engine::Routine BtnOn_Wait();
   engine::Routine Panel_Wait(bool eyeShade);
   engine::Routine PanelClose_Wait(bool eyeShade);
@@ -80,6 +73,8 @@ class LevelController : public engine::Component {
   // Steps the level routines share. The current pimple (or target) and the tool of its current
   // pinch step, read anew wherever they are used.
   static PimplePinch* pimple();
+  // The current pimple as a scene object, for "child k of the pimple" and "the pimple's sprite".
+  static engine::GameObject* pimpleObject();
   static engine::GameObject* pinchTool();
   static std::string pimpleName();
   // Starts the pimple's frames for its current step as a routine of this level, then its check.
@@ -100,7 +95,7 @@ class LevelController : public engine::Component {
   // Asks the scene's rate prompt to show itself; false when the scene has none to ask.
   bool askRatePrompt();
   void dressCharacter();
-  void startPanelClose(bool eyeShade);
+  engine::Routine AdvertBreak_Wait();
 
   int level_;
 };

@@ -14,12 +14,14 @@ void describeLevelFrame(engine::TypeBuilder<T>& b, int level) {
       .field(r.nextBtnField, &LevelController::NextBtn)
       .field("ReplayBtn", &LevelController::ReplayBtn)
       .field("SoundObj", &LevelController::SoundObj);
-  b.op("Loading_fun", &LevelController::Loading_fun)
-      .op("ReadyChar_fun", &LevelController::ReadyChar_fun)
-      .op("Home_fun", &LevelController::Home_fun)
-      .op("Next_fun", &LevelController::Next_fun)
-      .op("Reply_fun", &LevelController::Reply_fun);
-  if (r.btnOn != BtnOnKind::Absent) b.op("BtnOn_Fun", &LevelController::BtnOn_Fun);
+  b.routine("Loading_fun", &LevelController::Loading_Wait)
+      .routine("ReadyChar_fun", &LevelController::ReadyChar_Wait)
+      .routine("Home_fun", &LevelController::Home_Wait)
+      .routine("Next_fun", &LevelController::Next_Wait)
+      .routine("Reply_fun", &LevelController::Replay_Wait);
+  if (r.btnOn == BtnOnKind::ButtonsLater) b.routine("BtnOn_Fun", &LevelController::BtnOn_Wait);
+  // Level 5 offers BtnOn_Fun and does nothing with it.
+  if (r.btnOn == BtnOnKind::Nothing) b.op("BtnOn_Fun", 0, [](T&, const engine::json&) {});
   if (auto p = panelRow(level)) {
     b.field("Panel_EyeShade", &LevelController::Panel_EyeShade)
         .field("Panel_Lipstick", &LevelController::Panel_Lipstick)
@@ -32,11 +34,11 @@ void describeLevelFrame(engine::TypeBuilder<T>& b, int level) {
         .field("Tool4_MU_EndPos", &LevelController::Tool4_MU_EndPos)
         .field("PanelSceneEndPos", &LevelController::PanelSceneEndPos)
         .field("obj", &LevelController::obj);
-    b.op("EyeShade_Panel", &LevelController::EyeShade_Panel)
-        .op("Lipstick_Panel", &LevelController::Lipstick_Panel)
-        .op(p->eyeShadeNext, &LevelController::EyeShadeNext)
-        .op(p->lipstickNext, &LevelController::LipstickNext)
-        .op("PanelModuleEnd", &LevelController::PanelModuleEnd)
+    b.routine("EyeShade_Panel", [](T& c) { return c.Panel_Wait(true); })
+        .routine("Lipstick_Panel", [](T& c) { return c.Panel_Wait(false); })
+        .routine(p->eyeShadeNext, [](T& c) { return c.PanelClose_Wait(true); })
+        .routine(p->lipstickNext, [](T& c) { return c.PanelClose_Wait(false); });
+    b.op("PanelModuleEnd", &LevelController::PanelModuleEnd)
         .op("ShowRewardedVideo", &LevelController::ShowRewardedVideo)
         .op("CompleteMethod", &LevelController::CompleteMethod);
   }

@@ -13,7 +13,8 @@ enum class FinaleEnd { Buttons, RatePrompt };
 enum class BtnOnKind { Absent, Nothing, ButtonsLater };
 
 // The per-level values of the level frame: how each level starts, what Next and Replay write, and
-// how its finale dresses the character. One row per level, in one place.
+// how its finale dresses the character. One row per level, in one place, written with the field
+// names (a row leaves out a field that keeps its default).
 struct LevelRow {
   int level;
   const char* controller;
@@ -25,17 +26,17 @@ struct LevelRow {
   const char* faceField;     // "FaceObj", or "Face" in levels 5 and 9
   const char* bg;
   int bodyChild;             // child of the character holding the body sprite
-  const char* bodySprite;    // nullptr: the body keeps its sprite
-  const char* lensSprite;    // layer 3's sprite in levels 1 and 6
+  const char* bodySprite = nullptr;  // nullptr: the body keeps its sprite
+  const char* lensSprite = nullptr;  // layer 3's sprite in levels 1 and 6
   engine::Vec2 bodyPos;
   engine::Vec2 bodyScale;
-  std::vector<int> layersOff, layersOn;
+  std::vector<int> layersOff = {}, layersOn = {};
   engine::Vec2 charPos;
   engine::Vec2 charScale;
   const char* particle;
   double step9Wait;
-  FinaleEnd finaleEnd;
-  BtnOnKind btnOn;
+  FinaleEnd finaleEnd = FinaleEnd::Buttons;
+  BtnOnKind btnOn = BtnOnKind::Absent;
 };
 
 // The makeup panels' per-level values (levels 1, 2, 4, 6, 8, 10).

@@ -22,33 +22,8 @@ class Face2_Treatment : public LevelController {
   engine::Ref<engine::GameObject> Tool3_MU, Tool5_MU;
   engine::Ref<engine::GameObject> Tool1StartPos, Tool2_MU_ScenePos, Tool3_MU_ScenePos, Tool5_MU_ScenePos;
 
+  // The timed routines, each registered under the operation the scene calls.
   // Module start and end routines.
-  void Module1StartFunction();
-  void Module1EndFun();
-  void Module3Start_fun();
-  void Module5StartFunction();
-  void Module5EndFun();
-  void Module7StartFunction();
-  void Module8StartFunction();
-  void Module9Start_fun();
-  void Module9EndFun();
-  void Module11Start_Fun();
-  void Module11EndFun();
-  void Module13Start_Fun();
-  void ModuleEndPimple();
-  // Tool start animations.
-  void SpaM4_Animfun();
-  void SpaM6_Animfun();
-  void MU_Tool2_StartAnim();
-  void M1_Tool4_Anim();
-  // Pinch animations: one pinch step each.
-  void Tool1Animtion();
-  void Tool2Animtion();
-  void Tool3Animation();
-  void Tool4Animation();
-  void M4Tool1Anim();
-  void M4Tool2Anim();
-
   engine::Routine Module1StartFunctionCoroutine();
   engine::Routine Module1EndFun_Wait();
   engine::Routine Module3Start_Wait();
@@ -62,19 +37,18 @@ class Face2_Treatment : public LevelController {
   engine::Routine Module11EndFun_Wait();
   engine::Routine Module13Start_Wait();
   engine::Routine ModuleEndPimple_Wait();
+  // Tool start animations.
   engine::Routine SpaM4_Anim_Wait();
   engine::Routine SpaM6_Anim_Wait();
   engine::Routine MU_Tool2_StartAnim_Wait();
   engine::Routine M1_Tool4_Anim_Wait();
+  // Pinch animations: one pinch step each.
   engine::Routine Tool1Anim_Wait();
   engine::Routine Tool2Anim_Wait();
   engine::Routine Tool3Anim_Wait();
-  engine::Routine Tool4Anim_Wait();
   engine::Routine M4Tool1Anim_Wait();
-  engine::Routine M4Tool2Anim_Wait();
-
- private:
-  // The two cream steps differ only in which children of the pimple they use and in one scale.
+  // Tool4Animation and M4Tool2Anim: the two cream steps differ only in which children of the
+  // pimple they use and in one scale.
   engine::Routine CreamWithParticles(int grownChild, int fadedChild, float dabScale);
 };
 

@@ -21,32 +21,8 @@ class Face4_Treatment : public LevelController {
   engine::Ref<engine::GameObject> SpaModule8, RedSpots, SpaTool_3, Face, Tool5_MU;
   engine::Ref<engine::GameObject> Tool1_TScenePos, Tool1_ScenePos, Tool3Spa_ScenePos, Tool2_MU_ScenePos, Tool5_MU_ScenePos;
 
+  // The timed routines, each registered under the operation the scene calls (in brackets).
   // Module start and end routines.
-  void Module1Start_fun();
-  void Tool3End_Fun();
-  void Module6EndFun();
-  void Tool7End_Fun();
-  void Module8Start_fun();
-  void Module9Start_fun();
-  void Module10Start_fun();
-  void Module11Start_fun();
-  void Module11EndFun();
-  void Module13EndFun();
-  void Module15Start_Fun();
-  // Tool start animations.
-  void Tool1_StartAnim_fun();
-  void Tool2_StartAnim_fun();
-  void Tool4_StartAnim_fun();
-  void Tool6_StartAnim_fun();
-  void MU_Tool2_StartAnim();
-  // Pinch animations: what each tool does at its target.
-  void Tool1Animation();
-  void Tool2Animatin();
-  void Tool4Animatin();
-  void Tool5Animation();
-  void Tool6Animation();
-  void Tool7Animation();
-
   engine::Routine Module1Start_Wait();
   engine::Routine Tool3End_Wait();
   engine::Routine Module6EndFun_Wait();
@@ -58,11 +34,13 @@ class Face4_Treatment : public LevelController {
   engine::Routine Module11EndFun_Wait();
   engine::Routine Module13EndFun_Wait();
   engine::Routine Module15Start_Wait();
+  // Tool start animations.
   engine::Routine Tool1_StartAnim_Wait();
   engine::Routine Tool2_StartAnim_Wait();
   engine::Routine Tool4_StartAnim_Wait();
   engine::Routine Tool6_StartAnim_Wait();
   engine::Routine MU_Tool2_StartAnim_Wait();
+  // Pinch animations: what each tool does at its target.
   engine::Routine Tool1Anim_Wait();
   engine::Routine Tool2Anim_Wait();
   engine::Routine Tool4Anim_Wait();

@@ -134,6 +134,22 @@ TEST_F(GameControllerTest, ModuleOneEndSendsTheHolderOffThenMovesOn) {
   EXPECT_EQ(seq->scratchNum, 1);
 }
 
+// The routine reads the tool again after each wait: a tool taken off its object during the first
+// wait is not touched afterwards (the sanitizer build catches a pointer kept from before the wait).
+TEST_F(GameControllerTest, ModuleTwoLeavesAToolRemovedDuringItsFirstWaitAlone) {
+  double t0 = now();
+  gc->Module2StartFunction();
+  runTo(t0 + 0.5);
+  tool2->destroy();
+  runTo(t0 + 3);
+  GameObject& t2 = *rt.findPath("Tool2");
+  EXPECT_EQ(t2.getComponent<MakeupTool>(), nullptr);
+  EXPECT_EQ(t2.transform().localPosition, (Vec3{7, -3, 0})) << "no scene position to go to without its tool";
+  EXPECT_TRUE(t2.getComponent<Animation>()->isPlaying("Dip")) << "the rest of the table still plays";
+  runTo(t0 + 4.5);
+  EXPECT_GT(seq->runningRoutines(), 0u) << "and it still asks for the zoom-in at 4 s";
+}
+
 TEST_F(GameControllerTest, ModuleTwoHoldsTheToolWhileItsAnimationPlays) {
   double t0 = now();
   gc->Module2StartFunction();

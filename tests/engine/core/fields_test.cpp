@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/callback_list.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
@@ -129,6 +131,87 @@ TEST(Fields, CallbackWhoseTargetIsGoneIsSkipped) {
   rt.step(0.1);
   list.invoke();
   EXPECT_TRUE(log.contains("target is gone"));
+}
+
+// A level-like component whose timed routines are registered once, by the operation that starts them.
+struct Choreography : Component {
+  std::vector<std::pair<std::string, double>> marks;
+  Routine Intro_Wait() {
+    co_await wait(0.25);
+    marks.emplace_back("intro", Runtime::current().time().time);
+  }
+  Routine Pause_Wait(double seconds) {
+    co_await wait(seconds);
+    marks.emplace_back("pause", Runtime::current().time().time);
+  }
+};
+
+void registerChoreography() {
+  registerType<Choreography>("Choreography", [](TypeBuilder<Choreography>& b) {
+    b.routine("Intro_fun", &Choreography::Intro_Wait).routine("Pause_fun", [](Choreography& c) { return c.Pause_Wait(0.4); });
+  });
+}
+
+TEST(Fields, ARegisteredRoutineStartsUnderItsOperationNameEachTimeTheOperationIsCalled) {
+  registerChoreography();
+  Runtime rt;
+  auto& c = rt.activeScene().create("Controller").addComponent<Choreography>();
+  EXPECT_TRUE(callOperation(c, "Intro_fun"));
+  EXPECT_TRUE(callOperation(c, "Pause_fun"));
+  rt.advance(0.1);
+  EXPECT_TRUE(callOperation(c, "Intro_fun"));  // a second call runs beside the first
+  EXPECT_EQ(c.runningRoutines(), 3u);
+  rt.advance(1.0);
+  ASSERT_EQ(c.marks.size(), 3u);
+  EXPECT_EQ(c.marks[0].first, "intro");
+  EXPECT_NEAR(c.marks[0].second, 0.25, 1e-9);
+  EXPECT_EQ(c.marks[1].first, "intro");
+  EXPECT_NEAR(c.marks[1].second, 0.1 + 0.25, 1e-6);
+  EXPECT_EQ(c.marks[2].first, "pause");
+  EXPECT_NEAR(c.marks[2].second, 0.4, 1e-9);
+  const Operation* op = c.type().operation("Intro_fun");
+  ASSERT_NE(op, nullptr);
+  EXPECT_EQ(op->arity, 0u);
+}
+
+TEST(Fields, ARoutineRunsUnderTheNameOfTheOperationThatStartedIt) {
+  registerChoreography();
+  Runtime rt;
+  LogCapture log;
+  auto& c = rt.activeScene().create("Controller").addComponent<Choreography>();
+  // The routine's name shows where a routine is reported, for instance when it fails.
+  struct Failing : Component {
+    Routine Boom_Wait() {
+      co_await wait(0.1);
+      throw std::runtime_error("boom");
+    }
+  };
+  registerType<Failing>("FailingChoreography", [](TypeBuilder<Failing>& b) { b.routine("Boom_fun", &Failing::Boom_Wait); });
+  auto& f = rt.activeScene().create("F").addComponent<Failing>();
+  callOperation(f, "Boom_fun");
+  rt.advance(0.2);
+  EXPECT_TRUE(log.contains("routine 'Boom_fun' stopped by an exception", LogLevel::Error));
+  EXPECT_FALSE(callOperation(c, "Outro_fun"));
+  EXPECT_TRUE(log.contains("has no operation 'Outro_fun'", LogLevel::Error));
+}
+
+// Calling by type finds the component on an active object whether it is switched on or not:
+// switching a component off stops its frame hooks and input, not the calls made to it. A component
+// on an inactive object is not in play and is not called.
+TEST(Fields, CallingAnOperationByTypeReachesASwitchedOffComponentButNotOneOnAnInactiveObject) {
+  registerFixtureTypes();
+  Runtime rt;
+  LogCapture log;
+  auto& hidden = rt.activeScene().create("Hidden").addComponent<Target>();
+  hidden.gameObject().setActive(false);
+  EXPECT_FALSE(callOperationOnType("Target", "Ping"));
+  EXPECT_TRUE(log.contains("Target is not in this scene: its Ping is skipped"));
+  auto& off = rt.activeScene().create("Off").addComponent<Target>();
+  off.setEnabled(false);
+  EXPECT_TRUE(callOperationOnType("Target", "Ping"));
+  EXPECT_TRUE(callOperationOnType("Target", "Count", json::array({4})));
+  EXPECT_EQ(off.calls, (std::vector<std::string>{"Ping", "Count 4"}));
+  EXPECT_TRUE(hidden.calls.empty());
 }
 
 }  // namespace

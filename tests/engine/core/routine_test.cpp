@@ -122,7 +122,7 @@ TEST(Routine, ExceptionIsLoggedWithItsNameAndEndsOnlyThatRoutine) {
 
 TEST(Routine, StopRoutineFromInsideItselfIsSafe) {
   struct SelfStopper : Component {
-    RoutineId id = 0;
+    RoutineHandle id;
     int after = 0;
     Routine run() {
       co_await wait(0.1);
@@ -190,3 +190,81 @@ TEST(Scheduler, SameFrameEventsRunInDueOrderSeeingTheirOwnTime) {
 }
 
 }  // namespace
+
+// A started routine's handle: its name, whether it has ended and how, and an await that resumes
+// its waiter at the moment it ends.
+struct Handles : Component {
+  std::vector<std::pair<std::string, double>>* marks = nullptr;
+  void mark(const std::string& what) { marks->emplace_back(what, Runtime::current().time().time); }
+  Routine work(double d) {
+    co_await wait(d);
+    mark("work done");
+  }
+  Routine watcher(RoutineHandle h) {
+    co_await h;
+    mark("watcher after " + h.name());
+  }
+};
+
+TEST(RoutineHandle, AwaitingAStartedRoutineResumesWhenItEndsAndReadsItsNameAndState) {
+  Runtime rt;
+  std::vector<std::pair<std::string, double>> marks;
+  auto& c = rt.activeScene().create("H").addComponent<Handles>();
+  c.marks = &marks;
+  RoutineHandle h = c.startRoutine("Work", c.work(0.35));
+  EXPECT_EQ(h.name(), "Work");
+  EXPECT_FALSE(h.done());
+  c.startRoutine("Watcher", c.watcher(h));
+  rt.advance(0.2);
+  EXPECT_TRUE(marks.empty());
+  rt.advance(0.5);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].first, "work done");
+  EXPECT_EQ(marks[1].first, "watcher after Work");
+  EXPECT_NEAR(marks[1].second, 0.35, 1e-9) << "the waiter goes on at the moment the routine ends, not a frame later";
+  EXPECT_TRUE(h.done());
+  EXPECT_TRUE(h.finished());
+}
+
+TEST(RoutineHandle, AStoppedOrOrphanedRoutineReadsAsEndedNotFinishedAndReleasesItsWaiter) {
+  Runtime rt;
+  std::vector<std::pair<std::string, double>> marks;
+  auto& owner = rt.activeScene().create("Owner").addComponent<Handles>();
+  auto& other = rt.activeScene().create("Other").addComponent<Handles>();
+  owner.marks = other.marks = &marks;
+  RoutineHandle stopped = owner.startRoutine("Stopped", owner.work(1.0));
+  RoutineHandle orphan = owner.startRoutine("Orphan", owner.work(1.0));
+  other.startRoutine("Watcher", other.watcher(stopped));
+  rt.advance(0.1);
+  other.stopRoutine(stopped);  // another component's routine: nothing happens
+  EXPECT_FALSE(stopped.done());
+  owner.stopRoutine(stopped);
+  EXPECT_TRUE(stopped.done());
+  EXPECT_FALSE(stopped.finished());
+  rt.advance(0.1);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].first, "watcher after Stopped");
+  owner.gameObject().destroy();
+  rt.advance(0.1);
+  EXPECT_TRUE(orphan.done());
+  EXPECT_FALSE(orphan.finished());
+  rt.advance(2.0);
+  EXPECT_EQ(marks.size(), 1u) << "neither work routine ran to its end";
+}
+
+TEST(RoutineHandle, ARoutineWithoutAWaitHasEndedWhenItsStartReturns) {
+  struct Instant : Component {
+    int runs = 0;
+    Routine now() {
+      ++runs;
+      co_return;
+    }
+  };
+  Runtime rt;
+  auto& c = rt.activeScene().create("I").addComponent<Instant>();
+  RoutineHandle h = c.startRoutine("Now", c.now());
+  EXPECT_EQ(c.runs, 1);
+  EXPECT_TRUE(h.done());
+  EXPECT_TRUE(h.finished());
+  EXPECT_TRUE(RoutineHandle().done()) << "a handle to nothing reads as done";
+}

@@ -51,7 +51,6 @@ class TestLevel : public LevelController {
   TestLevel() : LevelController(N) {}
   double breakEnded = -1;
 
-  void RunBreak() { startRoutine("Break_Wait", Break_Wait()); }
   Routine Break_Wait() {
     co_await AdvertBreak();
     breakEnded = Runtime::current().time().time;
@@ -65,7 +64,7 @@ class FakeRateus : public Component {
   std::vector<double> shownAt;
   void ShowRateusPanel() {
     shownAt.push_back(Runtime::current().time().time);
-    callLevelOperation("TestLevel10", "BtnOn_Fun");
+    callOperationOnType("TestLevel10", "BtnOn_Fun");
   }
 };
 
@@ -84,7 +83,7 @@ template <int N>
 void registerTestLevel() {
   registerType<TestLevel<N>>("TestLevel" + std::to_string(N), [](TypeBuilder<TestLevel<N>>& b) {
     describeLevelFrame(b, N);
-    b.op("RunBreak", &TestLevel<N>::RunBreak);
+    b.routine("RunBreak", &TestLevel<N>::Break_Wait);
   });
 }
 template <int... I>
