@@ -203,6 +203,7 @@ GameHost::~GameHost() {
   Audio::close();
   Resources::shutdown();
   Trace::close();
+  Trace::setSteps(false);
 }
 
 int GameHost::setUp() {
@@ -211,6 +212,7 @@ int GameHost::setUp() {
     std::fprintf(stderr, "bloomspa: cannot write the trace file %s\n", m.opt.tracePath.c_str());
     return 2;
   }
+  Trace::setSteps(m.opt.traceSteps);
   if (!m.opt.recordPath.empty() && !m.recorder.open(m.opt.recordPath)) {
     std::fprintf(stderr, "bloomspa: cannot write the recording %s\n", m.opt.recordPath.c_str());
     return 2;

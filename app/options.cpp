@@ -34,6 +34,8 @@ std::string usage() {
   --autoplay            a bot plays the game with the same pointer events a finger sends
   --data-dir DIR        the player's data folder (stored settings, analytics, cache)
   --trace FILE          write one JSON line per game event
+  --trace-steps         the trace also records each step the game takes: sounds played and stopped,
+                        tweens started, objects switched, sprites swapped, clips played, contacts
   --until SECONDS       stop after this much game time
   --screenshots DIR     write a PNG of the screen at every scene load (and the bot's steps)
   --scene NAME          start at this scene instead of the splash (development)
@@ -66,6 +68,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--trace-steps") o.traceSteps = true;
     else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
     else if (a == "--trace") { if (!value(o.tracePath)) return r; }
     else if (a == "--screenshots") { if (!value(o.screenshotDir)) return r; }
@@ -117,6 +120,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   }
   if (!o.recordPath.empty() && !o.replayPath.empty()) r.error = "--record and --replay cannot be used together";
   else if (o.autoplay && !o.replayPath.empty()) r.error = "--autoplay and --replay cannot be used together";
+  else if (o.traceSteps && o.tracePath.empty()) r.error = "--trace-steps needs --trace FILE";
   return r;
 }
 

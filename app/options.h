@@ -12,6 +12,7 @@ struct Options {
   bool fullscreen = false;
   bool help = false;
   bool ads = true;
+  bool traceSteps = false;  // the trace also tells each routine step (sounds, tweens, switches ...)
   std::string dataDir;
   std::string tracePath;
   std::string screenshotDir;

@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/trace.h"
 
 namespace engine {
 
@@ -162,7 +165,8 @@ void AudioSource::awake() {
 
 void AudioSource::play() {
   if (!clip) return;
-  stop();
+  if (Trace::steps()) Trace::step("sound", gameObject(), {{"clip", clip->path()}});
+  halt();
   double now = Runtime::current().time().time;
   looping_ = loop;
   endsAt_ = now + clip->length();
@@ -177,6 +181,11 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
+  if (Trace::steps()) Trace::step("sound_stop", gameObject(), {{"clip", clip ? clip->path() : std::string()}});
+  halt();
+}
+
+void AudioSource::halt() {
   if (channel_ >= 0 && deviceOpen) {
     auto it = channelOwner.find(channel_);
     if (it != channelOwner.end() && it->second == this) {
@@ -195,8 +204,8 @@ bool AudioSource::isPlaying() const {
   return Runtime::current().time().time < endsAt_;
 }
 
-void AudioSource::onDisable() { stop(); }
-void AudioSource::onDestroy() { stop(); }
+void AudioSource::onDisable() { halt(); }
+void AudioSource::onDestroy() { halt(); }
 
 void FieldCodec<AudioClipRef>::load(AudioClipRef& v, const json& j, LoadContext& ctx) {
   v.reset();

@@ -66,6 +66,9 @@ class AudioSource : public Component {
   void onDestroy() override;
 
  private:
+  // Silences the source; stop() is the same, told in the step trace.
+  void halt();
+
   double endsAt_ = -1;  // game time at which a non-looping play ends
   bool looping_ = false;
   int channel_ = -1;

@@ -5,6 +5,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/trace.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ const std::string& Component::typeName() const { return type_->name; }
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (Trace::steps() && object_ && object_->live_) Trace::step("enable", *object_, {{"component", typeName()}, {"on", on}});
   if (!object_ || !object_->activeInHierarchy()) return;
   if (on) {
     if (!awoken_) {

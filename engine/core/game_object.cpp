@@ -5,6 +5,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/trace.h"
 
 namespace engine {
 
@@ -78,6 +79,7 @@ void GameObject::setActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  if (Trace::steps() && live_) Trace::step("switch", *this, {{"on", on}});
   propagateActivation(was);
 }
 
@@ -179,6 +181,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
   Scene* home = scene();
   bool wasActive = activeInHierarchy();
 
+  if (Trace::steps() && live_) Trace::step("parent", *this, {{"to", newParent ? newParent->path() : std::string()}});
   std::unique_ptr<GameObject> self = detach();
   if (!self) return;  // a detached root being built: nothing owns it yet
   if (newParent) {

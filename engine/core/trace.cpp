@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
@@ -44,6 +45,13 @@ void Trace::event(std::string_view name, const nlohmann::json& fields) {
     std::fputc('\n', file);
     std::fflush(file);
   }
+}
+
+void Trace::step(std::string_view verb, const GameObject& target, const nlohmann::json& fields) {
+  if (!file && !recording) return;
+  nlohmann::json line = {{"verb", verb}, {"target", target.path()}};
+  for (auto& [k, v] : fields.items()) line[k] = v;
+  event("step", line);
 }
 
 void Trace::startRecording() {

@@ -1,8 +1,11 @@
 #include "engine/fx/animation.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/trace.h"
 
 namespace engine {
 
@@ -96,12 +99,14 @@ bool Animation::play(std::string_view name) {
   }
   sync();
   clip = c->name;
+  if (Trace::steps()) Trace::step("clip", gameObject(), {{"clip", clip}});
   player_.start(c, gameObject(), c->loop);
   return true;
 }
 
 // Brings playback up to now, then stops it where it is.
 void Animation::stop() {
+  if (Trace::steps()) Trace::step("clip_stop", gameObject(), {{"clip", clip}});
   sync();
   player_.stop();
 }

@@ -5,9 +5,12 @@
 #include <limits>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/trace.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace engine {
@@ -122,6 +125,7 @@ void ParticleSystem::awake() {
       for (auto& e : ch->children())
         if (auto* sr = e->getComponent<SpriteRenderer>()) {
           entries_.emplace_back(sr);
+          Trace::QuietSteps quiet;
           e->setActive(false);
         }
     }
@@ -175,6 +179,7 @@ double ParticleSystem::simNow() const {
 
 // Catches up first, so emission starts at this very moment.
 void ParticleSystem::play() {
+  if (Trace::steps()) Trace::step("particles", gameObject(), {{"on", true}});
   pendingPlay_ = false;
   sync();
   if (!emitting_) begin();
@@ -203,6 +208,7 @@ void ParticleSystem::seedOnce() {
 
 // Emissions due up to now still happen; none after.
 void ParticleSystem::stop() {
+  if (Trace::steps()) Trace::step("particles", gameObject(), {{"on", false}});
   pendingPlay_ = false;
   sync();
   emitting_ = false;
@@ -372,6 +378,7 @@ SpriteRenderer& ParticleSystem::entry(size_t i) {
 
 // Places one pool sprite per live particle (in emission order: newer ones on top); hides the rest.
 void ParticleSystem::render() {
+  Trace::QuietSteps quiet;  // one switch per particle would bury the routines' steps
   SpriteRef picture = sprite ? sprite : particleShapeSprite(particleShape);
   Vec2 ws = picture->worldSize();
   float extent = std::max({ws.x, ws.y, 1e-6f});

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/trace.h"
 
 namespace engine {
 
@@ -24,6 +27,12 @@ void notify(Collider& self, Collider& other, bool begin) {
     else
       c->onTriggerExit(other);
   }
+}
+// A begun contact in the step trace, the two objects in path order so a run reads the same each time.
+void traceContact(Collider& a, Collider& b) {
+  std::string pa = a.gameObject().path(), pb = b.gameObject().path();
+  if (pb < pa) Trace::step("contact", b.gameObject(), {{"with", pa}});
+  else Trace::step("contact", a.gameObject(), {{"with", pb}});
 }
 }  // namespace
 
@@ -74,6 +83,7 @@ void ContactSystem::update() {
       begun.push_back(pairs_.back());
     }
   for (auto& p : begun) {
+    if (Trace::steps() && p.a && p.b) traceContact(*p.a, *p.b);
     // A begin handler may switch the other collider off; then its side is not told.
     if (Collider* a = p.a.get(); a && participates(a) && p.b.get()) notify(*a, *p.b, true);
     if (Collider* b = p.b.get(); b && participates(b) && p.a.get()) notify(*b, *p.a, true);

@@ -30,21 +30,21 @@ void setSize(Camera& c, float s) { c.orthographicSize = s; }
 }  // namespace
 
 // Fades of one component's alpha.
-Tween fade(SpriteRenderer& r, float alpha, double d) { return Tween::value(r, getAlpha<SpriteRenderer>, alpha, setAlpha<SpriteRenderer>, d); }
-Tween fade(UiImage& i, float alpha, double d) { return Tween::value(i, getAlpha<UiImage>, alpha, setAlpha<UiImage>, d); }
-Tween fade(UiText& t, float alpha, double d) { return Tween::value(t, getAlpha<UiText>, alpha, setAlpha<UiText>, d); }
-Tween fade(CanvasGroup& g, float alpha, double d) { return Tween::value(g, groupAlpha, alpha, setGroupAlpha, d); }
+Tween fade(SpriteRenderer& r, float alpha, double d) { return Tween::value(r, getAlpha<SpriteRenderer>, alpha, setAlpha<SpriteRenderer>, d).label("alpha"); }
+Tween fade(UiImage& i, float alpha, double d) { return Tween::value(i, getAlpha<UiImage>, alpha, setAlpha<UiImage>, d).label("alpha"); }
+Tween fade(UiText& t, float alpha, double d) { return Tween::value(t, getAlpha<UiText>, alpha, setAlpha<UiText>, d).label("alpha"); }
+Tween fade(CanvasGroup& g, float alpha, double d) { return Tween::value(g, groupAlpha, alpha, setGroupAlpha, d).label("alpha"); }
 
 // Colour tweens (alpha included).
-Tween tweenColor(SpriteRenderer& r, Color to, double d) { return Tween::value(r, getColor<SpriteRenderer>, to, setColor<SpriteRenderer>, d); }
-Tween tweenColor(UiImage& i, Color to, double d) { return Tween::value(i, getColor<UiImage>, to, setColor<UiImage>, d); }
-Tween tweenColor(UiText& t, Color to, double d) { return Tween::value(t, getColor<UiText>, to, setColor<UiText>, d); }
+Tween tweenColor(SpriteRenderer& r, Color to, double d) { return Tween::value(r, getColor<SpriteRenderer>, to, setColor<SpriteRenderer>, d).label("color"); }
+Tween tweenColor(UiImage& i, Color to, double d) { return Tween::value(i, getColor<UiImage>, to, setColor<UiImage>, d).label("color"); }
+Tween tweenColor(UiText& t, Color to, double d) { return Tween::value(t, getColor<UiText>, to, setColor<UiText>, d).label("color"); }
 
 // The fill amount of a UI image.
-Tween tweenFill(UiImage& i, float amount, double d) { return Tween::value(i, fillOf, amount, setFill, d); }
+Tween tweenFill(UiImage& i, float amount, double d) { return Tween::value(i, fillOf, amount, setFill, d).label("fillAmount"); }
 
 // The camera's zoom.
-Tween tweenOrthographicSize(Camera& c, float size, double d) { return Tween::value(c, sizeOf, size, setSize, d); }
+Tween tweenOrthographicSize(Camera& c, float size, double d) { return Tween::value(c, sizeOf, size, setSize, d).label("orthographicSize"); }
 
 // The same accessors under their property names.
 void registerRenderTweenProperties() {

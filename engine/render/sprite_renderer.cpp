@@ -2,10 +2,30 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
+#include "engine/core/trace.h"
 #include "engine/render/screen.h"
+#include "engine/render/ui_image.h"
 
 namespace engine {
+
+namespace {
+void traceSprite(const Component& c, const SpriteRef& s) {
+  Trace::step("sprite", c.gameObject(), {{"component", c.typeName()}, {"sprite", s ? s->path() : std::string()}});
+}
+}  // namespace
+
+void SpriteRenderer::setSprite(SpriteRef s) {
+  if (Trace::steps()) traceSprite(*this, s);
+  sprite = std::move(s);
+}
+
+void UiImage::setSprite(SpriteRef s) {
+  if (Trace::steps()) traceSprite(*this, s);
+  sprite = std::move(s);
+}
 
 // The sprite's rectangle around its pivot (pivot y counts from the top, local y goes up).
 Rect SpriteRenderer::localRect() const {

@@ -21,6 +21,8 @@ class SpriteRenderer : public Component {
 
   float alpha() const { return color.a; }
   void setAlpha(float a) { color.a = a; }
+  // Swaps the sprite as a routine step does ("set the sprite of X to ..."), told in the step trace.
+  void setSprite(SpriteRef s);
 
   // The drawn rectangle in the object's local frame, world units, y up (empty without a sprite).
   Rect localRect() const;

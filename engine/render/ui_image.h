@@ -36,6 +36,8 @@ class UiImage : public Component {
 
   float alpha() const { return color.a; }
   void setAlpha(float a) { color.a = a; }
+  // Swaps the sprite as a routine step does, told in the step trace.
+  void setSprite(SpriteRef s);
 };
 
 }  // namespace engine

@@ -1,37 +1,50 @@
 #include "engine/tween/tween.h"
 
+#include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/core/trace.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/tween/tween_property.h"
 #include "engine/tween/tween_system.h"
 
 namespace engine {
 
+namespace {
+// A lasting copy of a property name for the step trace (set nodes never move).
+const char* internedName(std::string_view name) {
+  static std::set<std::string, std::less<>> names;
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(name).first;
+  return it->c_str();
+}
+}  // namespace
+
 // Local position, all three axes.
 Tween Tween::moveLocal(GameObject& obj, Vec3 to, double duration) {
   return value(obj, [](GameObject& o) { return o.transform().localPosition; }, to,
-               [](GameObject& o, Vec3 v) { o.transform().localPosition = v; }, duration);
+               [](GameObject& o, Vec3 v) { o.transform().localPosition = v; }, duration).label("position");
 }
 
 // Local x only.
 Tween Tween::moveLocalX(GameObject& obj, float x, double duration) {
   return value(obj, [](GameObject& o) { return o.transform().localPosition.x; }, x,
-               [](GameObject& o, float v) { o.transform().localPosition.x = v; }, duration);
+               [](GameObject& o, float v) { o.transform().localPosition.x = v; }, duration).label("position.x");
 }
 
 // Local y only.
 Tween Tween::moveLocalY(GameObject& obj, float y, double duration) {
   return value(obj, [](GameObject& o) { return o.transform().localPosition.y; }, y,
-               [](GameObject& o, float v) { o.transform().localPosition.y = v; }, duration);
+               [](GameObject& o, float v) { o.transform().localPosition.y = v; }, duration).label("position.y");
 }
 
 // World position, through the parent chain.
 Tween Tween::moveWorld(GameObject& obj, Vec3 to, double duration) {
   return value(obj, [](GameObject& o) { return o.transform().position(); }, to,
-               [](GameObject& o, Vec3 v) { o.transform().setPosition(v); }, duration);
+               [](GameObject& o, Vec3 v) { o.transform().setPosition(v); }, duration).label("worldPosition");
 }
 
 // World x only; the world y and z stay.
@@ -41,7 +54,7 @@ Tween Tween::moveWorldX(GameObject& obj, float x, double duration) {
                  Vec3 p = o.transform().position();
                  p.x = v;
                  o.transform().setPosition(p);
-               }, duration);
+               }, duration).label("worldPosition.x");
 }
 
 // World y only; the world x and z stay.
@@ -51,13 +64,13 @@ Tween Tween::moveWorldY(GameObject& obj, float y, double duration) {
                  Vec3 p = o.transform().position();
                  p.y = v;
                  o.transform().setPosition(p);
-               }, duration);
+               }, duration).label("worldPosition.y");
 }
 
 // Local scale, both axes.
 Tween Tween::scale(GameObject& obj, Vec2 to, double duration) {
   return value(obj, [](GameObject& o) { return o.transform().localScale; }, to,
-               [](GameObject& o, Vec2 v) { o.transform().localScale = v; }, duration);
+               [](GameObject& o, Vec2 v) { o.transform().localScale = v; }, duration).label("scale");
 }
 
 // Local scale, the same on both axes.
@@ -66,25 +79,25 @@ Tween Tween::scale(GameObject& obj, float uniform, double duration) { return sca
 // Local scale x only.
 Tween Tween::scaleX(GameObject& obj, float x, double duration) {
   return value(obj, [](GameObject& o) { return o.transform().localScale.x; }, x,
-               [](GameObject& o, float v) { o.transform().localScale.x = v; }, duration);
+               [](GameObject& o, float v) { o.transform().localScale.x = v; }, duration).label("scale.x");
 }
 
 // Local scale y only.
 Tween Tween::scaleY(GameObject& obj, float y, double duration) {
   return value(obj, [](GameObject& o) { return o.transform().localScale.y; }, y,
-               [](GameObject& o, float v) { o.transform().localScale.y = v; }, duration);
+               [](GameObject& o, float v) { o.transform().localScale.y = v; }, duration).label("scale.y");
 }
 
 // Local rotation about z.
 Tween Tween::rotateLocal(GameObject& obj, float degrees, double duration) {
   return value(obj, [](GameObject& o) { return o.transform().localEulerAngles.z; }, degrees,
-               [](GameObject& o, float v) { o.transform().localEulerAngles.z = v; }, duration);
+               [](GameObject& o, float v) { o.transform().localEulerAngles.z = v; }, duration).label("rotation");
 }
 
 // World rotation about z.
 Tween Tween::rotateWorld(GameObject& obj, float degrees, double duration) {
   return value(obj, [](GameObject& o) { return o.transform().rotationZ(); }, degrees,
-               [](GameObject& o, float v) { o.transform().setRotationZ(v); }, duration);
+               [](GameObject& o, float v) { o.transform().setRotationZ(v); }, duration).label("worldRotation");
 }
 
 // Hands a new tween to the current runtime's system.
@@ -113,7 +126,15 @@ Tween Tween::propertyOf(GameObject* obj, Component* c, std::string_view name, st
                "' takes another value type");
     return Tween();
   }
-  return p->start(*c, to, duration);
+  Tween t = p->start(*c, to, duration);
+  if (Trace::steps()) t.label(internedName(name));
+  return t;
+}
+
+// Names what the tween drives, for the step trace.
+Tween& Tween::label(const char* property) {
+  if (auto s = state_.lock()) s->property = property;
+  return *this;
 }
 
 // Sets the ease.

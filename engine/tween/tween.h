@@ -111,6 +111,8 @@ class Tween {
   Tween& unscaled(bool on = true);
   Tween& clock(Clock c);
   Tween& id(std::string id);
+  // Names what the tween drives for the step trace ("alpha"); a string that outlives the tween.
+  Tween& label(const char* property);
   // The target value is an offset from the start value.
   Tween& relative(bool on = true);
   // Starts from this value instead of the target's value at start (same value type as the tween).

@@ -32,6 +32,8 @@ class TweenState {
   // Sets the target to the exact value at the end of loop `loop`.
   virtual void applyLoopEnd(int loop) = 0;
   virtual std::type_index valueType() const = 0;
+  // The end value's components (1 to 4) into `out`; valid once resolved. For the step trace.
+  virtual int endValue(float out[4]) const = 0;
 
   bool targetAlive() const { return target && *target; }
   bool finished() const { return status == TweenStatus::Complete || status == TweenStatus::Killed; }
@@ -55,6 +57,8 @@ class TweenState {
 
   // Settings.
   std::string id;
+  // What the tween drives ("position", "scale.y", "alpha" ...), as the step trace names it.
+  const char* property = "value";
   double delay = 0;
   int loops = 1;  // -1: forever
   bool relative = false;
@@ -89,6 +93,21 @@ class ValueTween final : public TweenState {
   void apply(int loop, double t) override { set(loopValue(start, end, ease, loopType, loop, t)); }
   void applyLoopEnd(int loop) override { set(loopEndValue(start, end, loopType, loop)); }
   std::type_index valueType() const override { return typeid(V); }
+  int endValue(float out[4]) const override {
+    if constexpr (std::same_as<V, float>) {
+      out[0] = end;
+      return 1;
+    } else if constexpr (std::same_as<V, Vec2>) {
+      out[0] = end.x, out[1] = end.y;
+      return 2;
+    } else if constexpr (std::same_as<V, Vec3>) {
+      out[0] = end.x, out[1] = end.y, out[2] = end.z;
+      return 3;
+    } else {
+      out[0] = end.r, out[1] = end.g, out[2] = end.b, out[3] = end.a;
+      return 4;
+    }
+  }
 
   std::function<void(V)> set;
   V start{};

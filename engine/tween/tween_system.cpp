@@ -1,11 +1,17 @@
 #include "engine/tween/tween_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 
 namespace engine {
 
@@ -13,6 +19,23 @@ namespace {
 
 // An owner token left empty means "no owner": the callback always runs.
 bool ownerAlive(const AliveToken& owner) { return !owner || *owner; }
+
+double rounded(double v) { return std::round(v * 1e6) / 1e6; }
+
+// A tween as it starts, in the step trace: what it drives, where to, for how long, how eased.
+void traceStart(const TweenState& s) {
+  float end[4];
+  int n = s.endValue(end);
+  nlohmann::json to = rounded(end[0]);
+  if (n > 1) {
+    to = nlohmann::json::array();
+    for (int i = 0; i < n; ++i) to.push_back(rounded(end[i]));
+  }
+  nlohmann::json f = {{"property", s.property}, {"to", to}, {"duration", rounded(s.duration)}, {"ease", easeName(s.ease)}};
+  if (s.component) f["component"] = s.component->typeName();
+  if (!s.id.empty()) f["id"] = s.id;
+  Trace::step("tween", *s.object, f);
+}
 
 }  // namespace
 
@@ -106,6 +129,7 @@ void TweenSystem::begin(TweenState& s) {
     return;
   }
   if (!s.resolved) s.resolve();
+  if (Trace::steps() && s.object) traceStart(s);
   s.status = TweenStatus::Running;
   s.startTime = s.startDue;
   s.loopsDone = 0;

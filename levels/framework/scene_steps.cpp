@@ -74,9 +74,9 @@ void showSprite(GameObject* o, bool on) {
 void setSprite(GameObject* o, const std::string& path) {
   if (!o) return;
   if (auto* r = o->getComponent<SpriteRenderer>())
-    r->sprite = Resources::trySprite(path);
+    r->setSprite(Resources::trySprite(path));
   else if (auto* i = o->getComponent<UiImage>())
-    i->sprite = Resources::trySprite(path);
+    i->setSprite(Resources::trySprite(path));
 }
 
 Animation* clipAnimation(GameObject* o) { return o ? o->getComponent<Animation>() : nullptr; }

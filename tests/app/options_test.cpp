@@ -17,6 +17,8 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(r.options.height, 1920);
   EXPECT_EQ(r.options.scene, "MainMenu");
   EXPECT_EQ(r.options.dataDir, "/tmp/d");
+  EXPECT_FALSE(r.options.traceSteps);
+  EXPECT_TRUE(parseOptions({"--trace", "t.jsonl", "--trace-steps"}).options.traceSteps);
   EXPECT_EQ(parseOptions({}).error, "");
 }
 
@@ -36,6 +38,7 @@ TEST(Options, BadCommandLinesSayWhatWasWrong) {
       {{"--step", "0"}, "--step takes seconds"},
       {{"--scene", "--headless"}, "--scene needs a value"},
       {{"--record", "a", "--replay", "b"}, "cannot be used together"},
+      {{"--trace-steps"}, "--trace-steps needs --trace FILE"},
   };
   for (auto& c : cases) {
     auto r = parseOptions(c.args);
