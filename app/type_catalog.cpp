@@ -9,6 +9,7 @@
 #include "components/component_types.h"
 #include "levels/level01/ModulesManage.h"
 #include "levels/level02/Face2_Treatment.h"
+#include "levels/level03/Face3_Treatment.h"
 #include "levels/level04/Face4_Treatment.h"
 #include "pipeline/pipeline_types.h"
 #include "shell/rate_us.h"
@@ -30,6 +31,7 @@ void registerAllTypes() {
   registerComponentTypes();
   registerLevel01Types();
   registerLevel02Types();
+  registerLevel03Types();
   registerLevel04Types();
 }
 

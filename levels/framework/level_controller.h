@@ -67,6 +67,30 @@ class LevelController : public engine::Component {
   void stopSfx(int k);
   engine::GameObject* soundChild(int k) const;
 
+  // Routines that several levels run step for step under names of their own (shared_routines.cpp).
+  // A level registers one under its own operation name with its own objects and its table's numbers.
+  //
+  // A spa tool's opening: 0.1 s, its clip plays; `clipSeconds` later its child 1 flies to its child
+  // 3 (`flySeconds`, OutBack), the clip switched off just before (`clipOffBeforeFly`) or together
+  // with the hand-over; `handOverWait` later the current tool is switched on; 0.5 s later child 1 goes.
+  struct SpaOpening {
+    double clipSeconds, flySeconds, handOverWait;
+    bool clipOffBeforeFly;
+  };
+  engine::Routine SpaToolOpening(engine::Ref<engine::GameObject> tool, SpaOpening rows);
+  // A pinch tool whose child 0 of child 0 (a cap) plays its clip: 0.2 s, the clip, 1.55 s, the clip
+  // stopped and off, the tool handed to the player.
+  engine::Routine CapOpening(engine::Ref<engine::GameObject> tool);
+  // A module start that asks for the zoom after `firstWait` and takes an earlier step's leftover
+  // away 1.05 s later (the new card already covers it).
+  engine::Routine ZoomInThenHide(double firstWait, engine::Ref<engine::GameObject> leftover);
+  // A module start that only asks for the zoom, after `firstWait`.
+  engine::Routine ZoomInAfter(double firstWait);
+  // A module start that brings a makeup tool in: 0.8 s, sfx k and a 0.4 s slide to its marker,
+  // 0.46 s, its clip; 1.37 s, the clip off and the part it drew out (child 0 of child 0) kept on
+  // the tool itself; 0.03 s, the zoom. The sequencer hands the tool over.
+  engine::Routine ToolArrivesAndOpens(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker, int sfxChild);
+
   void start() override;
 
  protected:
