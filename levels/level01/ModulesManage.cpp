@@ -1,6 +1,6 @@
 #include "levels/level01/ModulesManage.h"
 
-#include "levels/level01/table_verbs.h"
+#include "levels/framework/scene_steps.h"
 
 using namespace engine;
 using namespace levelsteps;
@@ -17,6 +17,6 @@ void registerLevel01Types() {
   registerType<ModulesManage>("ModulesManage", [](TypeBuilder<ModulesManage>& b) {
     describeLevelFrame(b, 1);
     describeLevel1Template(b);
-    level1Routine(b, "Module1StartFunction", &ModulesManage::Module1StartFunctionCoroutine);
+    b.routine("Module1StartFunction", &ModulesManage::Module1StartFunctionCoroutine);
   });
 }

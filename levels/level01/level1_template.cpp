@@ -9,9 +9,10 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/ui_image.h"
 #include "engine/tween/tween.h"
+#include "pipeline/makeover_selection.h"
 #include "pipeline/makeup_tool.h"
 #include "pipeline/pimple_pinch.h"
-#include "levels/level01/table_verbs.h"
+#include "levels/framework/scene_steps.h"
 
 using namespace engine;
 using namespace levelsteps;
@@ -85,9 +86,30 @@ int Level1Template::pimpleNumber() {
 
 // ---- Module start and end routines
 
-Routine Level1Template::Module9StartFunctionCoroutine() {
+Routine Level1Template::BreakThen(double before, double after, bool zoomIn) {
+  co_await wait(before);
+  co_await AdvertBreak();
+  co_await wait(after);
+  if (zoomIn)
+    checkZoomIn();
+  else
+    nextModule();
+}
+
+Routine Level1Template::Module9EndFun_Wait() {
+  MakeoverSelection::Val_Reset = 0;
   co_await wait(0.75);
-  checkZoomIn();
+  nextModule();
+}
+
+Routine Level1Template::MU_Tool2_StartAnim_Wait() {
+  moveTo(Tool2_MU.get(), Tool2_MU_ScenePos, 0.4, Ease::Linear);
+  co_await wait(0.4);
+  playClip(Tool2_MU.get());
+  co_await wait(2.6);
+  disableClip(Tool2_MU.get());
+  co_await wait(0.12);
+  enableCurrentTool();
 }
 
 Routine Level1Template::Module11Start_Wait() {
@@ -136,18 +158,6 @@ Routine Level1Template::ModuleEndPimple_Wait() {
 }
 
 // ---- Tool start animations
-
-Routine Level1Template::SpaM1_Anim_Wait() {
-  co_await wait(0.1);
-  playClip(SpaTool_2.get());
-  co_await wait(3.2);
-  if (GameObject* spot = child(SpaTool_2, 3)) moveTo(child(SpaTool_2, 1), spot->transform().localPosition.xy(), 0.5, Ease::OutBack);
-  co_await wait(0.37);
-  disableClip(SpaTool_2.get());
-  enableCurrentTool();
-  co_await wait(0.5);
-  setActive(child(SpaTool_2, 1), false);
-}
 
 // A pinch tool handed over after a pause. The collider comes on with the tool, as the pimple's own
 // hand-over does: with the tool alone on, the first drag could never touch a pimple.

@@ -34,15 +34,17 @@ class Level1Template : public LevelController {
   engine::Ref<engine::GameObject> Tool2_MU_ScenePos, Tool3_MU_ScenePos, Tool5_MU_ScenePos;
   engine::Ref<engine::GameObject> SoundsObj;
 
-  // Module start and end routines.
-  engine::Routine Module9StartFunctionCoroutine();
+  // Module start and end routines. An advert break between two waits, then the zoom-in or the
+  // next module (Module2/6/8EndFun, Module5StartFun).
+  engine::Routine BreakThen(double before, double after, bool zoomIn);
+  engine::Routine Module9EndFun_Wait();
   engine::Routine Module11Start_Wait();
   engine::Routine Module13Start_Wait();
   engine::Routine Module7EndFun_Wait();
   engine::Routine Module11EndFun_Wait();
   engine::Routine ModuleEndPimple_Wait();
   // Tool start animations.
-  engine::Routine SpaM1_Anim_Wait();
+  engine::Routine MU_Tool2_StartAnim_Wait();
   engine::Routine StartAnim_Tool3();
   // Pinch animations, one pinch step each.
   engine::Routine Tool1Anim_Wait();

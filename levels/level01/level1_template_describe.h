@@ -1,13 +1,6 @@
 #pragma once
 // Field and operation descriptions of the level-1 template, shared by the controllers built on it.
 
-// Registers a timed routine under the operation name that starts it (until the type builder
-// offers this itself).
-template <class T, class C>
-void level1Routine(engine::TypeBuilder<T>& b, const std::string& name, engine::Routine (C::*body)()) {
-  b.op(name, 0, [name, body](T& t, const engine::json&) { t.startRoutine(name, (static_cast<C&>(t).*body)()); });
-}
-
 template <class T>
 void describeLevel1Template(engine::TypeBuilder<T>& b) {
   using L = Level1Template;
@@ -29,23 +22,35 @@ void describeLevel1Template(engine::TypeBuilder<T>& b) {
       .field("Tool3_MU_ScenePos", &L::Tool3_MU_ScenePos)
       .field("Tool5_MU_ScenePos", &L::Tool5_MU_ScenePos)
       .field("SoundsObj", &L::SoundsObj);
-  level1Routine(b, "Module9StartFunction", &L::Module9StartFunctionCoroutine);
-  level1Routine(b, "Module11Start_Fun", &L::Module11Start_Wait);
-  level1Routine(b, "Module13Start_Fun", &L::Module13Start_Wait);
-  level1Routine(b, "Module7EndFun", &L::Module7EndFun_Wait);
-  level1Routine(b, "Module11EndFun", &L::Module11EndFun_Wait);
-  level1Routine(b, "ModuleEndPimple", &L::ModuleEndPimple_Wait);
-  level1Routine(b, "SpaM1_Animfun", &L::SpaM1_Anim_Wait);
-  level1Routine(b, "Tool1StartAnim", &L::StartAnim_Tool3);
-  level1Routine(b, "Tool1Animtion", &L::Tool1Anim_Wait);
-  level1Routine(b, "Pimple_PushAnim", &L::Pimple_PushAnim);
-  level1Routine(b, "Tool2Animation", &L::Tool2Anim_Wait);
-  level1Routine(b, "Tool3Animation", &L::Tool3Anim_Wait);
-  level1Routine(b, "M2Tool2Anim", &L::M2Tool2Anim_Wait);
-  level1Routine(b, "M3Tool1Anim", &L::M3Tool1Anim_Wait);
-  level1Routine(b, "M3Tool2Anim", &L::M3Tool2Anim_Wait);
-  level1Routine(b, "M4Tool1Anim", &L::M4Tool1Anim_Wait);
-  level1Routine(b, "M4Tool2Anim", &L::M4Tool2Anim_Wait);
-  b.op("M2Tool1Anim", &L::M2Tool1Anim);
-  b.op("TuserFun", &L::TuserFun);
+  auto spa = [](engine::Ref<engine::GameObject> L::*tool, LevelController::SpaOpening rows) {
+    return [tool, rows](T& c) { return c.SpaToolOpening(c.*tool, rows); };
+  };
+  b.routine("Module2EndFun", [](T& c) { return c.BreakThen(0.1, 0.1, false); })
+      .routine("SpaModule3Fun", [](T& c) { return c.ZoomInThenHide(0, c.SpaModule5); })
+      .routine("Module5StartFun", [](T& c) { return c.BreakThen(0.1, 0.1, true); })
+      .routine("Module6EndFun", [](T& c) { return c.BreakThen(0.1, 0.1, false); })
+      .routine("Module7EndFun", &L::Module7EndFun_Wait)
+      .routine("Module8EndFun", [](T& c) { return c.BreakThen(0.1, 0.1, false); })
+      .routine("Module9StartFunction", [](T& c) { return c.ZoomInAfter(0.75); })
+      .routine("Module9StartFun", [](T& c) { return c.ZoomInAfter(0.1); })
+      .routine("Module9EndFun", &L::Module9EndFun_Wait)
+      .routine("Module11Start_Fun", &L::Module11Start_Wait)
+      .routine("Module11EndFun", &L::Module11EndFun_Wait)
+      .routine("Module13Start_Fun", &L::Module13Start_Wait)
+      .routine("ModuleEndPimple", &L::ModuleEndPimple_Wait)
+      .routine("MU_Tool2_StartAnim", &L::MU_Tool2_StartAnim_Wait)
+      .routine("SpaM1_Animfun", spa(&L::SpaTool_2, {.clipSeconds = 3.2, .flySeconds = 0.5, .handOverWait = 0.37, .clipOffBeforeFly = false}))
+      .routine("SpaM4_Animfun", spa(&L::SpaTool_4, {.clipSeconds = 1.45, .flySeconds = 0.6, .handOverWait = 0.35, .clipOffBeforeFly = true}))
+      .routine("M1_Tool3_Anim", [](T& c) { return c.CapOpening(c.M1_Tool3); })
+      .routine("Tool1StartAnim", &L::StartAnim_Tool3)
+      .routine("Tool1Animtion", &L::Tool1Anim_Wait)
+      .routine("Pimple_PushAnim", &L::Pimple_PushAnim)
+      .routine("Tool2Animation", &L::Tool2Anim_Wait)
+      .routine("Tool3Animation", &L::Tool3Anim_Wait)
+      .routine("M2Tool2Anim", &L::M2Tool2Anim_Wait)
+      .routine("M3Tool1Anim", &L::M3Tool1Anim_Wait)
+      .routine("M3Tool2Anim", &L::M3Tool2Anim_Wait)
+      .routine("M4Tool1Anim", &L::M4Tool1Anim_Wait)
+      .routine("M4Tool2Anim", &L::M4Tool2Anim_Wait);
+  b.op("M2Tool1Anim", &L::M2Tool1Anim).op("TuserFun", &L::TuserFun);
 }
