@@ -65,11 +65,17 @@ std::string LevelController::pimpleName() {
   return p ? p->gameObject().name : std::string();
 }
 
+void LevelController::animatePinchStep() {
+  if (PimplePinch* p = pimple()) startRoutine("AnimateIt", p->AnimateIt_Wait(p->count));
+}
+
+void LevelController::nextPinch() {
+  if (PimplePinch* p = pimple()) p->NextPinch();
+}
+
 void LevelController::finishPinchStep() {
-  PimplePinch* p = pimple();
-  if (!p) return;
-  startRoutine("AnimateIt", p->AnimateIt_Wait(p->count));
-  p->NextPinch();
+  animatePinchStep();
+  nextPinch();
 }
 
 void LevelController::enableCurrentTool() {

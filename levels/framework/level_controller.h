@@ -101,7 +101,11 @@ class LevelController : public engine::Component {
   static engine::GameObject* pimpleObject();
   static engine::GameObject* pinchTool();
   static std::string pimpleName();
-  // Starts the pimple's frames for its current step as a routine of this level, then its check.
+  // Finishing a pinch step: the pimple's frames for its current step start as a routine of this
+  // level (animatePinchStep), then its check moves on (nextPinch). Most pinch animations do both
+  // at once (finishPinchStep); the cream steps wait between them.
+  void animatePinchStep();
+  static void nextPinch();
   void finishPinchStep();
   // Switches on the MakeupTool of the current card's first input object; nothing without a card.
   static void enableCurrentTool();

@@ -250,10 +250,10 @@ Routine Face2_Treatment::CreamWithParticles(int grownChild, int fadedChild, floa
   stopParticles(child(pinchTool(), 1));
   co_await wait(0.65);
   stopSfx(2);
-  if (PimplePinch* p = pimple()) startRoutine("AnimateIt", p->AnimateIt_Wait(p->count));
+  animatePinchStep();
   co_await wait(0.4);
   fadeTo(child(pimpleObject(), grown), 0, 1.1);
-  if (PimplePinch* p = pimple()) p->NextPinch();
+  nextPinch();
 }
 
 Routine Face2_Treatment::M4Tool1Anim_Wait() {

@@ -7,28 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "components/component_types.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/sprite.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
-#include "engine/fx/fx_types.h"
 #include "engine/input/collider.h"
 #include "engine/input/contacts.h"
 #include "engine/input/event_system.h"
-#include "engine/input/input_types.h"
 #include "engine/render/camera.h"
-#include "engine/render/render_types.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scratch/scratch_card.h"
 #include "engine/storage/settings.h"
-#include "engine/tween/tween_animation.h"
-#include "pipeline/pipeline_types.h"
 #include "shell/play_sound.h"
 #include "shell/rate_us.h"
+#include "tests/levels/level_fixture.h"
 
 namespace comptest {
 
@@ -55,25 +50,11 @@ class MemSprite : public Sprite {
 
 inline SpriteRef memSprite(const std::string& name, Vec2 size = {100, 100}) { return std::make_shared<MemSprite>(name, size); }
 
-// Every type the component tests place.
-inline void registerAll() {
-  registerRenderTypes();
-  registerInputTypes();
-  registerAudioTypes();
-  registerTweenTypes();
-  registerFxTypes();
-  registerScratchTypes();
-  registerSoundTypes();
-  registerPipelineTypes();
-  registerComponentTypes();
-  registerRatePopupHelperTypes();
-}
+// Every type the game's scenes name, from the game's own catalogue.
+inline void registerAll() { leveltest::registerGameTypes(); }
 
 // The build's copy of the game's data: art, synthesised sounds, scenes.
-inline std::string buildDir() {
-  const char* dir = std::getenv("BLOOM_BUILD_DIR");
-  return dir ? dir : ".";
-}
+inline std::string buildDir() { return leveltest::buildDir().string(); }
 inline void useBuiltAssets() {
   static bool done = [] {
     Resources::reset({.root = buildDir() + "/assets", .cacheDir = {}, .diskCache = false, .rasterScale = 1, .workers = 2});

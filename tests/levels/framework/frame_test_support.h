@@ -1,48 +1,18 @@
 #pragma once
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <unistd.h>
 
-#include "engine/assets/resources.h"
-#include "engine/audio/audio.h"
-#include "engine/core/log.h"
-#include "engine/core/runtime.h"
-#include "engine/core/trace.h"
-#include "engine/fx/fx_types.h"
-#include "engine/input/event_system.h"
-#include "engine/input/input_types.h"
 #include "engine/render/canvas.h"
-#include "engine/render/draw_list.h"
-#include "engine/render/render_types.h"
-#include "engine/render/screen.h"
-#include "engine/scene/scene_manager.h"
-#include "engine/scratch/scratch_card.h"
-#include "engine/services/ads.h"
-#include "engine/services/analytics.h"
-#include "engine/storage/settings.h"
-#include "engine/tween/tween_animation.h"
 #include "levels/framework/level_controller.h"
-#include "pipeline/makeover_selection.h"
-#include "pipeline/modules_control.h"
-#include "pipeline/pipeline_types.h"
-#include "shell/ad_service.h"
-#include "shell/game_manager.h"
-#include "shell/play_sound.h"
+#include "tests/levels/level_fixture.h"
 
 namespace frametest {
 
 using namespace engine;
-namespace fs = std::filesystem;
+using namespace leveltest;
 
 // A level controller for level N with one module routine of its own that runs an advert break.
 template <int N>
@@ -68,17 +38,6 @@ class FakeRateus : public Component {
   }
 };
 
-// The ad network: interstitials show nothing; a rewarded video's reward waits for the test.
-class FakeAds : public AdBackend {
- public:
-  std::vector<std::function<void()>> rewards;
-  void showInterstitial(int) override {}
-  void showBanner(int) override {}
-  void loadRewarded() override {}
-  void showRewarded(int, std::function<void()> onRewarded) override { rewards.push_back(std::move(onRewarded)); }
-  void showAppOpenIfAvailable() override {}
-};
-
 template <int N>
 void registerTestLevel() {
   registerType<TestLevel<N>>("TestLevel" + std::to_string(N), [](TypeBuilder<TestLevel<N>>& b) {
@@ -91,31 +50,11 @@ void registerTestLevels(std::integer_sequence<int, I...>) {
   (registerTestLevel<I + 1>(), ...);
 }
 
-// Every type the fixture scenes and the prefabs name; the levels as TestLevel1 ... TestLevel10.
+// The stand-ins the fixture scenes name besides the game's types: the levels as TestLevel1 ...
+// TestLevel10, and the rate prompt.
 inline void registerTestTypes() {
-  registerRenderTypes();
-  registerInputTypes();
-  registerAudioTypes();
-  registerTweenTypes();
-  registerFxTypes();
-  registerScratchTypes();
-  registerSoundTypes();
-  registerServiceTypes();
-  registerPipelineTypes();
   registerTestLevels(std::make_integer_sequence<int, 10>{});
   registerType<FakeRateus>("Rateus", [](TypeBuilder<FakeRateus>& b) { b.op("ShowRateusPanel", &FakeRateus::ShowRateusPanel); });
-}
-
-inline fs::path envDir(const char* name) {
-  const char* d = std::getenv(name);
-  return d ? fs::path(d) : fs::current_path();
-}
-
-inline std::string readText(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Resource paths the finale dresses the ten characters with; art not drawn yet gets a stand-in.
@@ -176,42 +115,16 @@ inline void renameKey(json& o, const std::string& from, const std::string& to) {
 // Trace lines carry game time to the microsecond.
 #define EXPECT_TRACED_AT(traced, expected) EXPECT_NEAR(traced, expected, 5e-7)
 
-// A runtime with input, the fake ad network, ready analytics and a scene manager over the fixture
-// folder; loads a fixture as the scene of any level.
-class FrameTest : public ::testing::Test {
+// The level fixture over the fixture folder; loads a fixture as the scene of any level.
+class FrameTest : public LevelTest {
  protected:
   void SetUp() override {
-    registerTestTypes();
     const FixtureFolders& f = FixtureFolders::get();
-    Resources::setRoot(f.assets);
-    Resources::store().setDiskCache(false);
-    Audio::setRoot((envDir("BLOOM_BUILD_DIR") / "assets").string());
-    Settings::setDataDir({});
-    Screen::setSize(1080, 1920);
-    es = &EventSystem::install(rt);
-    ads = std::make_shared<FakeAds>();
-    Ads::setBackend(ads);
-    Ads::setEnabled(true);
-    MakeoverSelection::Val_Reset = 0;
-    GameManager::Instance().SceneName.clear();
-    readyAnalytics();
-    manager = std::make_unique<SceneManager>(rt, f.scenes);
-    Trace::startRecording();
+    scenesDir = f.scenes;
+    assetsDir = f.assets;
+    LevelTest::SetUp();
   }
-  void TearDown() override {
-    Trace::stopRecording();
-    Ads::setBackend(nullptr);
-  }
-
-  // The analytics wrapper reports only after its dependency check; finish that check first.
-  void readyAnalytics() {
-    AnalyticsManager::resetForTests();
-    Analytics::setOutputFile("");
-    Analytics::setCheckResult(DependencyStatus::Available);
-    rt.activeScene().create("Analytics").addComponent<AnalyticsManager>();
-    rt.step(0);
-    Analytics::joinChecks();
-  }
+  void registerTypes() override { registerTestTypes(); }
 
   // Loads `fixture` (written for level 4) as the scene of `level`: its controller becomes
   // TestLevel<level> under that level's field names. `edit` may change the scene data first.
@@ -226,44 +139,13 @@ class FrameTest : public ::testing::Test {
         renameKey(o["components"][0], "FaceObj", row.faceField);
         renameKey(o["components"][0], "NextBtnObj", row.nextBtnField);
       }
-    if (edit) edit(doc);
-    SceneLoadResult r = manager->loader().loadSceneText(doc.dump(), fixture + ".json", fixture);
-    std::string errors;
-    for (auto& e : r.errors) errors += e.text + "\n";
-    EXPECT_TRUE(r.ok()) << errors;
-    if (!r.ok()) return false;
-    rt.replaceActiveScene(std::move(r.scene));
+    if (!loadSceneData(std::move(doc), fixture, edit)) return false;
     controller = dynamic_cast<LevelController*>(rt.findPath("Controller")->components().front().get());
     return controller != nullptr;
   }
 
   // Calls an operation of the controller by its registered name, as a callback list would.
-  void callOp(const std::string& op) {
-    const Operation* o = controller->type().operation(op);
-    if (!o) throw std::runtime_error(controller->typeName() + " has no operation " + op);
-    o->invoke(*controller, json::array());
-  }
-
-  GameObject& at(std::string_view path) {
-    GameObject* o = rt.findPath(path);
-    if (!o) throw std::runtime_error("no object " + std::string(path));
-    return *o;
-  }
-  template <class C>
-  C& comp(std::string_view path) {
-    C* c = at(path).getComponent<C>();
-    if (!c) throw std::runtime_error("no such component on " + std::string(path));
-    return *c;
-  }
-
-  double now() { return rt.time().time; }
-  void frame() { rt.step(1.0 / 60); }
-  // Steps frames until game time has reached `t`.
-  void runTo(double t) {
-    while (now() < t) frame();
-  }
-  // Runs `fn` at exactly game time `t`, as a scheduled event sees it.
-  void probe(double t, std::function<void()> fn) { rt.scheduler().at(Clock::Scaled, t, std::move(fn)); }
+  void callOp(const std::string& op) { callLevel(op); }
 
   // The screen point at the middle of a UI element.
   Vec2 centreOf(const GameObject& o) {
@@ -280,21 +162,6 @@ class FrameTest : public ::testing::Test {
     es->up(p);
   }
 
-  // Game times of the recorded trace events named `name` whose fields include `match`.
-  static std::vector<double> traceTimes(std::string_view name, const json& match = json::object()) {
-    std::vector<double> out;
-    for (auto& e : Trace::recorded(name)) {
-      bool ok = true;
-      for (auto& [k, v] : match.items()) ok = ok && e.contains(k) && e[k] == v;
-      if (ok) out.push_back(e["t"].get<double>());
-    }
-    return out;
-  }
-
-  Runtime rt;
-  EventSystem* es = nullptr;
-  std::shared_ptr<FakeAds> ads;
-  std::unique_ptr<SceneManager> manager;
   LevelController* controller = nullptr;
 };
 

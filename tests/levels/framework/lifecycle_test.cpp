@@ -335,7 +335,7 @@ TEST_F(Lifecycle, HomeNextAndReplayWriteProgressAndSceneKeyForEveryLevel) {
       EXPECT_EQ(progressAfter, c.progress);
       EXPECT_EQ(Settings::get(Keys::Lvl_Comp), c.progress);
       EXPECT_EQ(traceTimes("scene_load", {{"scene", "Loading"}}).size(), loadsBefore + 1);
-      EXPECT_EQ(manager->activeSceneName(), "Loading");
+      EXPECT_EQ(scenes->activeSceneName(), "Loading");
     }
   }
 }

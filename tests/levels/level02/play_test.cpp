@@ -100,15 +100,6 @@ class ShotPlan {
 
 class PlayTest : public LevelRuntime {
  protected:
-  // Plays until the level's Next button shows; returns the game time it showed, or -1.
-  double playToNext(Finger& finger, double limit) {
-    GameObject& next = at("LevelFrame/NextBtn");
-    while (now() < limit) {
-      if (next.activeInHierarchy()) return now();
-      if (!finger.act()) finger.frame();
-    }
-    return -1;
-  }
   // The module that was running at game time t.
   static int moduleAt(const std::vector<json>& begins, double t) {
     for (int i = int(begins.size()) - 1; i >= 0; --i)
@@ -127,7 +118,7 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelThree) {
     shots = std::make_unique<Shots>(dir, w, h);
   }
   ASSERT_TRUE(loadLevel());
-  Finger finger(rt, *es);
+  Finger& finger = *this->finger;
   if (shots) {
     plan = std::make_unique<ShotPlan>(rt, *shots);
     finger.onFrame = [&] { (*plan)(); };
@@ -135,11 +126,8 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelThree) {
     probe(now() + 2.4, [&] { shots->take(rt, "m01-zoomed"); });
   }
   double start = now();
-  double shown = playToNext(finger, start + 900);
-  if (shown < 0) {
-    auto all = Trace::recorded();
-    for (size_t i = all.size() > 25 ? all.size() - 25 : 0; i < all.size(); ++i) std::printf("  %s\n", all[i].dump().c_str());
-  }
+  double shown = playToNext(start + 900);
+  if (shown < 0) printTraceTail(25);
   ASSERT_GE(shown, 0) << "the Next button never showed; stuck in module " << ModulesControl::instance->scratchNum;
 
   // Every module began and ended, in order, each ending before the next began.

@@ -8,7 +8,6 @@
 #include "engine/fx/particle_system.h"
 #include "engine/render/ui_image.h"
 #include "engine/tween/ease.h"
-#include "tests/levels/tool_grip.h"
 #include "tests/levels/level02/level02_test_support.h"
 
 namespace level02test {
@@ -42,29 +41,8 @@ class RoutinesTest : public LevelRuntime {
     return mc != nullptr;
   }
 
-  void call(const std::string& op) {
-    const Operation* o = level().type().operation(op);
-    ASSERT_NE(o, nullptr) << op;
-    o->invoke(level(), json::array());
-  }
-  void makeCurrent(std::string_view name) { PimplePinch::pinched = Ref<PimplePinch>(&pimple(name)); }
-  // A card whose first input object is `toolPath`, as the sequencer leaves it after a module.
-  void cardWithTool(std::string_view toolPath) {
-    auto& card = comp<ScratchCardManager>("CardTemplate");
-    card.inputObjects = {Ref<GameObject>(&at(toolPath))};
-    ModulesControl::manager = Ref<ScratchCardManager>(&card);
-  }
-
-  // Checks `happened` is false just before `t` after now and true just after it.
-  void expectAt(double t, const std::function<bool()>& happened, const std::string& what) {
-    double t0 = now();
-    bool before = true, after = false;
-    probe(t0 + t - kEps, [&] { before = happened(); });
-    probe(t0 + t + kEps, [&] { after = happened(); });
-    runFor(t + 0.05);
-    EXPECT_FALSE(before) << what << " before " << t << " s";
-    EXPECT_TRUE(after) << what << " not yet at " << t << " s";
-  }
+  void call(const std::string& op) { callLevel(op); }
+  void makeCurrent(std::string_view name) { LevelTest::makeCurrent(pimple(name)); }
 
   ModulesControl* mc = nullptr;
 };
@@ -407,7 +385,7 @@ TEST_F(RoutinesTest, TheBlackheadPlugGoesThroughThePadIntoChildObj) {
 // A finger that presses anywhere on most of a tool picks it up.
 TEST_F(RoutinesTest, EveryToolIsPickedUpWhereItIsDrawn) {
   ASSERT_TRUE(loadLevel());
-  for (auto& g : leveltest::toolGrips(rt)) {
+  for (auto& g : toolGrips(rt)) {
     EXPECT_GE(g.covered, 0.7f) << g.tool << ": only this share of what is drawn of it picks it up";
   }
 }

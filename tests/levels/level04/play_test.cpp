@@ -4,40 +4,18 @@
 #include <algorithm>
 #include <set>
 
-#include "tests/levels/level04/level04_finger.h"
 #include "tests/levels/level04/level04_test_support.h"
 
 namespace level04test {
 namespace {
 
-class PlayTest : public LevelRuntime {
- protected:
-  void SetUp() override {
-    LevelRuntime::SetUp();
-    finger = std::make_unique<Finger>(rt, *es, [this] { frame(); });
-  }
-
-  // Plays until the level's Next button shows; returns the game time it showed, or -1.
-  double playToNext(double limit) {
-    GameObject& next = at("LevelFrame/NextBtn");
-    while (now() < limit) {
-      if (next.activeInHierarchy()) return now();
-      if (!finger->act()) frame();
-    }
-    return -1;
-  }
-
-  std::unique_ptr<Finger> finger;
-};
+class PlayTest : public LevelRuntime {};
 
 TEST_F(PlayTest, FreshInstallPlaysToNextAndGoesOnToLevelTwo) {
   ASSERT_TRUE(loadLevel());
   double start = now();
   double shown = playToNext(start + 900);
-  if (shown < 0) {
-    auto& all = Trace::recorded();
-    for (size_t i = all.size() > 40 ? all.size() - 40 : 0; i < all.size(); ++i) std::printf("%s\n", all[i].dump().c_str());
-  }
+  if (shown < 0) printTraceTail(40);
   ASSERT_GE(shown, 0) << "the Next button never showed; stuck in module " << ModulesControl::instance->scratchNum;
 
   // Every module began and ended, in order, each ending before the next began.
@@ -74,10 +52,10 @@ TEST_F(PlayTest, FreshInstallPlaysToNextAndGoesOnToLevelTwo) {
   EXPECT_EQ(Trace::recorded("level_end").size(), 1u);
   EXPECT_TRUE(Trace::recorded("error").empty()) << Trace::recorded("error")[0].dump();
   // Every target of the eye treatment had its step, whichever one the tool met first.
-  std::set<std::string> treated;
+  std::set<std::string> finished;
   for (PimplePinch* p : rt.findObjectsOfType<PimplePinch>(true))
-    if (std::all_of(p->phase.begin(), p->phase.end(), [](bool b) { return b; }) && !p->phase.empty()) treated.insert(p->gameObject().name);
-  EXPECT_EQ(treated, (std::set<std::string>{"Injury", "Cut", "Allergy", "Thorn_1", "Thorn_2", "Bruise", "MedicineDrops",
+    if (std::all_of(p->phase.begin(), p->phase.end(), [](bool b) { return b; }) && !p->phase.empty()) finished.insert(p->gameObject().name);
+  EXPECT_EQ(finished, (std::set<std::string>{"Injury", "Cut", "Allergy", "Thorn_1", "Thorn_2", "Bruise", "MedicineDrops",
                                             "Swelling", "Bandage_1", "Bandage_2"}));
   EXPECT_EQ(finger->chosen.size(), 2u);
   std::printf("level 4 played in %.2f game seconds with %d gestures\n", shown - start, finger->gestures);
@@ -86,7 +64,7 @@ TEST_F(PlayTest, FreshInstallPlaysToNextAndGoesOnToLevelTwo) {
   EXPECT_EQ(Settings::get("Lvl_Comp"), 0) << "finishing the finale alone stores no progress";
   std::string loaded;
   scenes->onSceneLoaded([&](Scene&) { loaded = scenes->activeSceneName(); });
-  finger->tap(screenOf(at("LevelFrame/NextBtn")));
+  finger->tap(at("LevelFrame/NextBtn"));
   runFor(0.4);
   EXPECT_EQ(Settings::get("Lvl_Comp"), 2);
   EXPECT_EQ(GameManager::Instance().SceneName, "Level2");

@@ -1,8 +1,5 @@
 // Level 4's routines on the level's own scene, its module list swapped for plain modules so that
 // each routine can be started alone and its hand-back timed on game time.
-#include <fstream>
-#include <sstream>
-
 #include "engine/fx/animation.h"
 #include "engine/input/collider.h"
 #include "engine/render/canvas.h"
@@ -10,7 +7,6 @@
 #include "engine/render/ui_image.h"
 #include "pipeline/makeup_tool.h"
 #include "pipeline/pimple_pinch.h"
-#include "tests/levels/tool_grip.h"
 #include "tests/levels/level04/level04_test_support.h"
 
 namespace level04test {
@@ -20,22 +16,15 @@ class RoutinesTest : public LevelRuntime {
  protected:
   void SetUp() override {
     LevelRuntime::SetUp();
-    std::ifstream in(buildDir() / "scenes/Face4_Treatment.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str());
     // Plain modules: the first zooms (so a CheckZoomIn shows as the sequencer's zoom routine).
-    json plain = json::array();
-    for (int i = 0; i < 16; ++i)
-      plain.push_back({{"moduleType", "None"}, {"haveZoom", true}, {"character", "#/Character"},
-                       {"characterScale", {0.85, 0.85}}, {"charcterPosition", {0, -2.82}}});
-    for (auto& o : doc["objects"])
-      if (o.value("name", "") == "Modules") o["components"][0]["makeUpModules"] = plain;
-    SceneLoadResult r = scenes->loader().loadSceneText(doc.dump(), "Face4_Treatment.json", "Face4_Treatment");
-    std::string errors;
-    for (auto& e : r.errors) errors += e.text + "\n";
-    ASSERT_TRUE(r.ok()) << errors;
-    rt.replaceActiveScene(std::move(r.scene));
+    ASSERT_TRUE(loadEdited("Face4_Treatment", [](json& doc) {
+      json plain = json::array();
+      for (int i = 0; i < 16; ++i)
+        plain.push_back({{"moduleType", "None"}, {"haveZoom", true}, {"character", "#/Character"},
+                         {"characterScale", {0.85, 0.85}}, {"charcterPosition", {0, -2.82}}});
+      for (auto& o : doc["objects"])
+        if (o.value("name", "") == "Modules") o["components"][0]["makeUpModules"] = plain;
+    }));
     quietTargets();
     runFor(2.0);  // the first module's zoom has run out
     mc = ModulesControl::instance.get();
@@ -49,30 +38,8 @@ class RoutinesTest : public LevelRuntime {
     for (PimplePinch* p : rt.findObjectsOfType<PimplePinch>(true)) p->gameObject().getComponent<Collider>()->setEnabled(false);
   }
 
-  void call(const std::string& op) {
-    const Operation* o = level().type().operation(op);
-    ASSERT_NE(o, nullptr) << op;
-    o->invoke(level(), json::array());
-  }
-  PimplePinch& pimple(std::string_view path) { return comp<PimplePinch>(std::string("Character/FaceLayers/") + std::string(path)); }
-  void makeCurrent(std::string_view path) { PimplePinch::pinched = Ref<PimplePinch>(&pimple(path)); }
-  // A card whose first input object is `toolPath`, as the sequencer leaves it.
-  void cardWithTool(std::string_view toolPath) {
-    auto& card = comp<ScratchCardManager>("CardTemplate");
-    card.inputObjects = {Ref<GameObject>(&at(toolPath))};
-    ModulesControl::manager = Ref<ScratchCardManager>(&card);
-  }
-
-  // Checks `handedBack` is false just before `t` after now and true just after it.
-  void expectHandBackAt(double t, const std::function<bool()>& handedBack, const std::string& what) {
-    double t0 = now();
-    bool before = true, after = false;
-    probe(t0 + t - 1e-6, [&] { before = handedBack(); });
-    probe(t0 + t + 1e-6, [&] { after = handedBack(); });
-    runFor(t + 0.1);
-    EXPECT_FALSE(before) << what << " handed back before " << t << " s";
-    EXPECT_TRUE(after) << what << " had not handed back at " << t << " s";
-  }
+  void call(const std::string& op) { callLevel(op); }
+  void makeCurrent(std::string_view path) { LevelTest::makeCurrent(pimple(path)); }
 
   ModulesControl* mc = nullptr;
 };
@@ -143,7 +110,7 @@ TEST_F(RoutinesTest, EachRoutineHandsBackWhenItsStepsHaveRun) {
     }
     quietTargets();
     call(h.op);
-    expectHandBackAt(h.at, handedBack, h.op);
+    expectAt(h.at, handedBack, std::string(h.op) + " handing back");
     runFor(12);  // let its tweens, zooms and later steps run out before the next routine
   }
 }
@@ -299,7 +266,7 @@ TEST_F(RoutinesTest, Module15SwitchesOnTheCurrentCardsToolOrNothing) {
 // A finger that presses anywhere on most of a tool picks it up.
 TEST_F(RoutinesTest, EveryToolIsPickedUpWhereItIsDrawn) {
   ASSERT_TRUE(loadLevel());
-  for (auto& g : leveltest::toolGrips(rt)) {
+  for (auto& g : toolGrips(rt)) {
     EXPECT_GE(g.covered, 0.7f) << g.tool << ": only this share of what is drawn of it picks it up";
   }
 }
