@@ -257,10 +257,10 @@ Routine Level1Template::Cream(const CreamRow& row) {
   stopParticles(child(pinchTool(), 1));
   co_await wait(0.65);
   stopSfx(0);
-  if (PimplePinch* p = pimple()) startRoutine("AnimateIt", p->AnimateIt_Wait(p->count));
+  animatePinchStep();
   co_await wait(0.4);
   fadeTo(pimpleChild(row.grown), 0, 1.1);
-  if (PimplePinch* p = pimple()) p->NextPinch();
+  nextPinch();
 }
 
 Routine Level1Template::Tool3Anim_Wait() {
