@@ -217,7 +217,7 @@ Routine Level1Template::Pimple_PushAnim() {
   if (GameObject* base = spriteBase())
     if (auto* r = base->getComponent<SpriteRenderer>(); r && r->sprite) {
       std::string quiet;
-      if (SpriteRef again = Resources::trySprite(r->sprite->name(), &quiet)) r->sprite = again;
+      if (SpriteRef again = Resources::trySprite(r->sprite->name(), &quiet)) r->setSprite(again);
     }
   if (GameObject* c0 = pimpleChild(0)) playTweens(c0->name);
   finishPinchStep();
