@@ -145,6 +145,7 @@ TEST_F(PlayTest, PlaysEveryModuleInOrderToNextAndGoesOnToLevelFive) {
   for (const char* erased : {"Module_3_Object", "Module_8_Object"})
     EXPECT_FALSE(at(face + erased + "/Surface").getComponent<SpriteRenderer>()->enabled()) << erased;
   for (const std::string& n : kPimples) EXPECT_EQ(pimple(n).gameObject().getComponent<SpriteRenderer>()->color.a, 0) << n;
+  EXPECT_NEAR(at(face + "Module_9_Object/Surface").getComponent<SpriteRenderer>()->color.a, 0.25, 1e-4) << "the cream soaked in";
   EXPECT_EQ(at("ChildObj").childCount(), 5u) << "three plugs and two heaps of pus";
   EXPECT_EQ(at("TraySpace/TrayObj").childCount(), 3u) << "the rim and the two used heads";
   EXPECT_EQ(spritePath("BG"), "Obj/Ch1_Bg");
