@@ -138,13 +138,8 @@ Routine Level1Template::Module13Start_Wait() {
   checkZoomIn();
 }
 
-Routine Level1Template::Module7EndFun_Wait() {
-  co_await wait(values_.module7EndWait);
-  nextModule();
-}
-
-Routine Level1Template::Module11EndFun_Wait() {
-  co_await wait(values_.module11EndWait);
+Routine Level1Template::WaitThenNext(double seconds) {
+  co_await wait(seconds);
   nextModule();
 }
 

@@ -40,8 +40,8 @@ class Level1Template : public LevelController {
   engine::Routine Module9EndFun_Wait();
   engine::Routine Module11Start_Wait();
   engine::Routine Module13Start_Wait();
-  engine::Routine Module7EndFun_Wait();
-  engine::Routine Module11EndFun_Wait();
+  // Module7EndFun and Module11EndFun: a wait (the template's values), then the next module.
+  engine::Routine WaitThenNext(double seconds);
   engine::Routine ModuleEndPimple_Wait();
   // Tool start animations.
   engine::Routine MU_Tool2_StartAnim_Wait();

@@ -101,6 +101,23 @@ TEST_F(EdgeCasesTest, ModuleEndPimpleAlwaysLowersTheTableBeforeMovingOn) {
   EXPECT_NEAR(at("Table").transform().localPosition.y, -14.86f, 1e-4);
 }
 
+// The end routines without steps of their own hand back after their table's wait; module 9's
+// clears the makeover selection first.
+TEST_F(EdgeCasesTest, PlainEndRoutinesMoveOnAfterTheirWaits) {
+  struct Row {
+    const char* op;
+    double wait;
+  };
+  for (const Row& r : {Row{"Module7EndFun", 0.1}, Row{"Module11EndFun", 0.1}, Row{"Module9EndFun", 0.75}}) {
+    SCOPED_TRACE(r.op);
+    MakeoverSelection::Val_Reset = 1;
+    const size_t begun = Trace::recorded("module_begin").size();
+    callLevel(r.op);
+    EXPECT_EQ(MakeoverSelection::Val_Reset, std::string(r.op) == "Module9EndFun" ? 0 : 1);
+    expectAt(r.wait, [&] { return Trace::recorded("module_begin").size() > begun; }, "the next module");
+  }
+}
+
 // The scene binds exactly one of module 9's two start routines.
 TEST_F(EdgeCasesTest, ModuleNineBindsOneStartRoutine) {
   json doc = json::parse(readText(buildDir() / "scenes/Face1_Treatment.json"));
