@@ -198,6 +198,6 @@ void registerMakeupToolType() {
         .field("startScale", &T::startScale)
         .field("startRotation", &T::startRotation)
         .field("isInDragArea", &T::isInDragArea);
-    b.op("Wait", 0, [](T& t, const json&) { t.startRoutine("Wait", t.Wait()); });
+    b.routine("Wait", &T::Wait);
   });
 }

@@ -132,7 +132,7 @@ void registerPopupAnimationType() {
         .field("initialPositionY", &T::initialPositionY);
     b.op("OnShow", &T::OnShow).op("OnHide", &T::OnHide).op("Cash", &T::Cash);
     b.op("FadeBackground", &T::FadeBackground).op("MoveAnimation", &T::MoveAnimation).op("ContentScaleAnimation", &T::ContentScaleAnimation);
-    b.op("scale", 0, [](T& t, const json&) { t.startRoutine("scale", t.scale()); });
-    b.op("Dscale", 0, [](T& t, const json&) { t.startRoutine("Dscale", t.Dscale()); });
+    b.routine("scale", &T::scale);
+    b.routine("Dscale", &T::Dscale);
   });
 }

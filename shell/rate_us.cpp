@@ -152,7 +152,7 @@ void registerRatePopupHelperTypes() {
     b.field("miniumumStars", &Rateus::miniumumStars).field("panel", &Rateus::panel).field("stars", &Rateus::stars);
     b.op("ShowRateusPanel", &Rateus::ShowRateusPanel).op("RateUs", &Rateus::RateUs);
     b.op("review", 0, [](Rateus& r, const json&) { r.startRoutine("review", r.review()); });
-    b.op("PanelClose_fun", 0, [](Rateus& r, const json&) { r.startRoutine("PanelClose_fun", r.PanelClose_fun()); });
+    b.routine("PanelClose_fun", &Rateus::PanelClose_fun);
   });
   registerType<ReviewThanksCard>("ReviewThanksCard");
   registerPopupAnimationType();

@@ -4,6 +4,7 @@
 #include "engine/render/button.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/ui_image.h"
+#include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "tests/levels/framework/frame_test_support.h"
 
@@ -48,8 +49,15 @@ TEST_F(Lifecycle, AdvertBreakKeepsItsTimelineAndLeavesTheOverlayEmptyForTheNextO
       look(key + "-", t0 + t - kEps);
       look(key + "+", t0 + t + kEps);
     }
+    // Half-way through its curves: the fade names no ease (the package default), the bar's fill
+    // is Linear. Tweens move once per frame, so a probe sees them up to a frame (1/60 s) behind.
+    probe(t0 + 0.2 + 1.0, [&] { seen["fading"] = {overlay.activeSelf(), group.alpha, fill.fillAmount}; });
+    probe(t0 + 2.35 + 1.75, [&] { seen["half full"] = {overlay.activeSelf(), group.alpha, fill.fillAmount}; });
     callOp("RunBreak");
     runTo(t0 + 7);
+
+    EXPECT_NEAR(seen["fading"].alpha, applyEase(kDefaultEase, 0.5), 0.01);
+    EXPECT_NEAR(seen["half full"].fill, 0.5, 0.01);
 
     EXPECT_FALSE(seen["shown-"].active);
     EXPECT_TRUE(seen["shown+"].active);
