@@ -19,9 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -33,7 +30,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
-#include "engine/scene/scene_loader.h"
 #include "engine/tween/ease.h"
 
 namespace steptable {
@@ -168,12 +164,6 @@ inline void expectSteps(const std::vector<Step>& expected, const std::vector<Ste
                 << "recorded:\n" << all;
 }
 
-// Calls an operation of a component by its name, as a scene's callback list does.
-inline void callOperation(engine::Component& target, const std::string& op) {
-  engine::CallbackList calls;
-  calls.add(target, op);
-  calls.invoke();
-}
 
 
 // Step lines on for as long as it lives.
@@ -213,33 +203,15 @@ inline std::vector<Step> advertBreak(double b) {
   return {{b + 0.2, "switch", "LevelFrame/LoadingObj", "on"}, {b + 6.55, "switch", "LevelFrame/LoadingObj", "off"}};
 }
 
-// Starts the routine `op` of the level controller as the scene's callback lists do, with the step
+// Starts the routine `op` of the level controller as the scene's callback lists call it, with the step
 // lines on, runs the game up to the table's last row and checks the rows.
 inline void expectRoutine(engine::Runtime& rt, engine::Component& controller, const std::string& op, const std::vector<Step>& rows) {
   StepTrace on;
   double t0 = rt.time().time;
-  callOperation(controller, op);
+  engine::callOperation(controller, op);
   double last = lastRowTime(rows);
   while (rt.time().time < t0 + last + 0.05) rt.step(1.0 / 60);
   expectSteps(rows, stepsSince(t0, last), op);
-}
-
-// Makes the scene in `file` (named `name`) the active one after `edit` has changed its data; every
-// load error fails the test.
-inline bool loadEdited(engine::Runtime& rt, engine::SceneLoader& loader, const std::filesystem::path& file,
-                       const std::string& name, const std::function<void(nlohmann::json&)>& edit) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str());
-  edit(doc);
-  engine::SceneLoadResult r = loader.loadSceneText(doc.dump(), file.filename().string(), name);
-  std::string errors;
-  for (auto& e : r.errors) errors += e.text + "\n";
-  EXPECT_TRUE(r.ok()) << errors;
-  if (!r.ok()) return false;
-  rt.replaceActiveScene(std::move(r.scene));
-  return true;
 }
 
 // The scene's list of modules (the "makeUpModules" of its "Modules" object).

@@ -5,11 +5,13 @@
 #include "pipeline/makeup_tool.h"
 #include "pipeline/modules_control.h"
 #include "pipeline/pimple_pinch.h"
-#include "tests/levels/level02/level02_test_support.h"
+#include "tests/levels/level_fixture.h"
 #include "tests/levels/step_table.h"
 
 namespace level02test {
 namespace {
+
+using namespace leveltest;
 
 using steptable::kDefault;
 using steptable::Step;
@@ -29,13 +31,12 @@ struct RoutineSteps {
 
 const char* const kScene = "Face2_Treatment";
 
-class StepsTest : public LevelRuntime {
+class StepsTest : public LevelTest {
  protected:
   // The level scene with `modules` in place of its own list, fresh for each routine so that
   // nothing a routine before it left running acts in its rows.
   void load(const json& modules) {
-    ASSERT_TRUE(steptable::loadEdited(rt, scenes->loader(), buildDir() / "scenes/Face2_Treatment.json", kScene,
-                                      [&](json& doc) { steptable::moduleList(doc) = modules; }));
+    ASSERT_TRUE(loadEdited(kScene, [&](json& doc) { steptable::moduleList(doc) = modules; }));
     // No pimple takes a contact while a routine plays its tool over it.
     for (PimplePinch* p : rt.findObjectsOfType<PimplePinch>(true))
       if (auto* c = p->gameObject().getComponent<Collider>()) c->setEnabled(false);
@@ -45,7 +46,7 @@ class StepsTest : public LevelRuntime {
 
   steptable::SceneNames names{rt};
 
-  engine::Component& controller() { return *at("Controller").getComponentByTypeName(kScene); }
+  
 
   std::string kid(std::string_view path, std::initializer_list<size_t> chain) { return names.kid(path, chain); }
   std::string sfx(size_t k) { return names.sfx(k); }
@@ -63,17 +64,14 @@ class StepsTest : public LevelRuntime {
   // The pinch tool of the pimple's step `step`.
   std::string toolOf(std::string_view name, int step) { return pimpleOf(name).pinchAnimation.at(size_t(step)).pinchTool->path(); }
 
-
   void setContext(const Context& c) {
     if (c.pimple) {
       PimplePinch& p = pimpleOf(c.pimple);
       p.count = c.step;
-      PimplePinch::pinched = Ref<PimplePinch>(&p);
+      makeCurrent(p);
     }
     if (c.cardTool) {
-      auto& card = comp<ScratchCardManager>("CardTemplate");
-      card.inputObjects = {Ref<GameObject>(&at(c.cardTool))};
-      ModulesControl::manager = Ref<ScratchCardManager>(&card);
+      cardWithTool(c.cardTool);
       at(c.cardTool).getComponent<MakeupTool>()->setEnabled(false);
     }
   }
@@ -84,7 +82,7 @@ class StepsTest : public LevelRuntime {
     loadPlain();
     if (HasFatalFailure()) return;
     setContext(r.context);
-    steptable::expectRoutine(rt, controller(), r.op, r.rows);
+    steptable::expectRoutine(rt, levelController(), r.op, r.rows);
   }
 
   // The makeup modules' start routines: each brings its tool in with its own arrival sound.
@@ -269,11 +267,7 @@ TEST_F(StepsTest, EachRoutineTakesTheStepsOfItsTable) {
 // sound: the card the sequencer makes for it after the zoom plays none of its own. Each module runs
 // as the scene has it, alone, from its start routine to its card.
 TEST_F(StepsTest, AMakeupToolBroughtInByItsRoutineSoundsOnceOnArrival) {
-  json doc;
-  {
-    std::ifstream in(buildDir() / "scenes/Face2_Treatment.json");
-    doc = json::parse(in);
-  }
+  json doc = json::parse(readText(scenesDir / "Face2_Treatment.json"));
   const json modules = steptable::moduleList(doc);
   loadPlain();
   for (const RoutineSteps& r : makeupStarts()) {

@@ -5,11 +5,13 @@
 #include "pipeline/makeup_tool.h"
 #include "pipeline/modules_control.h"
 #include "pipeline/pimple_pinch.h"
-#include "tests/levels/level04/level04_test_support.h"
+#include "tests/levels/level_fixture.h"
 #include "tests/levels/step_table.h"
 
 namespace level04test {
 namespace {
+
+using namespace leveltest;
 
 using steptable::kDefault;
 using steptable::Step;
@@ -26,13 +28,12 @@ struct RoutineSteps {
   std::vector<Step> rows;
 };
 
-class StepsTest : public LevelRuntime {
+class StepsTest : public LevelTest {
  protected:
   // The level scene with plain modules, fresh for each routine so that nothing a routine before it
   // left running (a pimple's frames, a tool flying back) acts in its rows.
   void loadPlain() {
-    ASSERT_TRUE(steptable::loadEdited(rt, scenes->loader(), buildDir() / "scenes/Face4_Treatment.json", "Face4_Treatment",
-                                      [](json& doc) { steptable::moduleList(doc) = steptable::plainModules(16); }));
+    ASSERT_TRUE(loadEdited("Face4_Treatment", [](json& doc) { steptable::moduleList(doc) = steptable::plainModules(16); }));
     // No target takes a contact while a routine plays its tool over it.
     for (PimplePinch* p : rt.findObjectsOfType<PimplePinch>(true)) p->gameObject().getComponent<Collider>()->setEnabled(false);
     runFor(1.0);
@@ -40,7 +41,7 @@ class StepsTest : public LevelRuntime {
 
   steptable::SceneNames names{rt};
 
-  engine::Component& controller() { return *at("Controller").getComponentByTypeName("Face4_Treatment"); }
+  
 
   std::string kid(std::string_view path, std::initializer_list<size_t> chain) { return names.kid(path, chain); }
   std::string sfx(size_t k) { return names.sfx(k); }
@@ -53,20 +54,17 @@ class StepsTest : public LevelRuntime {
     return steptable::vec({v.x, v.y, 0});
   }
 
-
   // Starts the routine the way the scene's callback lists do and checks its steps.
   void expectRoutine(const RoutineSteps& r) {
     SCOPED_TRACE(r.op);
     loadPlain();
     if (HasFatalFailure()) return;
-    if (r.context.pimple) PimplePinch::pinched = Ref<PimplePinch>(&target(r.context.pimple));
+    if (r.context.pimple) makeCurrent(target(r.context.pimple));
     if (r.context.cardTool) {
-      auto& card = comp<ScratchCardManager>("CardTemplate");
-      card.inputObjects = {Ref<GameObject>(&at(r.context.cardTool))};
-      ModulesControl::manager = Ref<ScratchCardManager>(&card);
+      cardWithTool(r.context.cardTool);
       at(r.context.cardTool).getComponent<MakeupTool>()->setEnabled(false);
     }
-    steptable::expectRoutine(rt, controller(), r.op, r.rows);
+    steptable::expectRoutine(rt, levelController(), r.op, r.rows);
   }
 
   // The level's tables, row for row (built on a loaded scene: rows name marker positions).
@@ -203,9 +201,9 @@ TEST_F(StepsTest, EachRoutineTakesTheStepsOfItsTable) {
 TEST_F(StepsTest, WithoutTheOptionNoStepIsRecorded) {
   ASSERT_FALSE(Trace::steps());
   loadPlain();
-  PimplePinch::pinched = Ref<PimplePinch>(&target("MedicineDrp_Obj/MedicineDrops"));
+  makeCurrent(target("MedicineDrp_Obj/MedicineDrops"));
   for (const char* op : {"Module9Start_fun", "Module10Start_fun", "Tool5Animation", "Tool7End_Fun"})
-    steptable::callOperation(controller(), op);
+    callLevel(op);
   runFor(5);
   EXPECT_TRUE(Trace::recorded("step").empty()) << Trace::recorded("step")[0].dump();
   EXPECT_FALSE(Trace::recorded("module_begin").empty());  // Tool7End_Fun's NextModule
