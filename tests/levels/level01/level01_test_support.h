@@ -18,8 +18,7 @@ class Level1Test : public LevelTest {
   // The level's scene with plain modules in place of its own, so that a routine started by hand
   // runs alone; no pimple takes a contact while a routine plays a tool over it.
   void loadPlain() {
-    ASSERT_TRUE(steptable::loadEdited(rt, scenes->loader(), buildDir() / "scenes/Face1_Treatment.json", "Face1_Treatment",
-                                      [&](json& doc) { steptable::moduleList(doc) = steptable::plainModules(14); }));
+    ASSERT_TRUE(loadEdited([&](json& doc) { steptable::moduleList(doc) = steptable::plainModules(14); }));
     for (PimplePinch* p : rt.findObjectsOfType<PimplePinch>(true))
       if (auto* c = p->gameObject().getComponent<Collider>()) c->setEnabled(false);
     runFor(1.0);
