@@ -120,30 +120,6 @@ Routine Face2_Treatment::ModuleEndPimple_Wait() {
 
 // ---- Tool start animations
 
-Routine Face2_Treatment::SpaM4_Anim_Wait() {
-  co_await wait(0.1);
-  playClip(SpaTool_4.get());
-  co_await wait(3.0);
-  moveTo(child(SpaTool_4, 1), child(SpaTool_4, 3), 0.8, Ease::OutBack);
-  co_await wait(0.37);
-  disableClip(SpaTool_4.get());
-  enableCurrentTool();
-  co_await wait(0.5);
-  setActive(child(SpaTool_4, 1), false);
-}
-
-Routine Face2_Treatment::SpaM6_Anim_Wait() {
-  co_await wait(0.1);
-  playClip(SpaTool_6.get());
-  co_await wait(1.45);
-  disableClip(SpaTool_6.get());
-  moveTo(child(SpaTool_6, 1), child(SpaTool_6, 3), 0.65, Ease::OutBack);
-  co_await wait(0.35);
-  enableCurrentTool();
-  co_await wait(0.5);
-  setActive(child(SpaTool_6, 1), false);
-}
-
 Routine Face2_Treatment::MU_Tool2_StartAnim_Wait() {
   moveTo(Tool2_MU.get(), Tool2_MU_ScenePos, 0.4, Ease::Linear);
   co_await wait(0.4);
@@ -152,16 +128,6 @@ Routine Face2_Treatment::MU_Tool2_StartAnim_Wait() {
   disableClip(Tool2_MU.get());
   co_await wait(0.12);
   enableCurrentTool();
-}
-
-Routine Face2_Treatment::M1_Tool4_Anim_Wait() {
-  auto cap = [this] { return child(child(Tool4_M1, 0), 0); };
-  co_await wait(0.2);
-  playClip(cap());
-  co_await wait(1.55);
-  stopClip(cap());
-  disableClip(cap());
-  startAnimationComplete();
 }
 
 // ---- Pinch animations
@@ -313,10 +279,10 @@ void registerLevel02Types() {
     b.routine("Module1StartFunction", &T::Module1StartFunctionCoroutine)
         .routine("Module1EndFun", &T::Module1EndFun_Wait)
         .routine("Module3Start_fun", &T::Module3Start_Wait)
-        .routine("SpaM4_Animfun", &T::SpaM4_Anim_Wait)
+        .routine("SpaM4_Animfun", [](T& c) { return c.SpaToolOpening(c.SpaTool_4, {.clipSeconds = 3.0, .flySeconds = 0.8, .handOverWait = 0.37, .clipOffBeforeFly = false}); })
         .routine("Module5StartFunction", &T::Module5StartFunctionCoroutine)
         .routine("Module5EndFun", &T::Module5EndFun_Wait)
-        .routine("SpaM6_Animfun", &T::SpaM6_Anim_Wait)
+        .routine("SpaM6_Animfun", [](T& c) { return c.SpaToolOpening(c.SpaTool_6, {.clipSeconds = 1.45, .flySeconds = 0.65, .handOverWait = 0.35, .clipOffBeforeFly = true}); })
         .routine("Module7StartFunction", &T::Module7StartFunctionCoroutine)
         .routine("Module8StartFunction", &T::Module8StartFunctionCoroutine)
         .routine("Module9Start_fun", &T::Module9Start_Wait)
@@ -326,7 +292,7 @@ void registerLevel02Types() {
         .routine("Module11EndFun", &T::Module11EndFun_Wait)
         .routine("Module13Start_Fun", &T::Module13Start_Wait)
         .routine("ModuleEndPimple", &T::ModuleEndPimple_Wait)
-        .routine("M1_Tool4_Anim", &T::M1_Tool4_Anim_Wait)
+        .routine("M1_Tool4_Anim", [](T& c) { return c.CapOpening(c.Tool4_M1); })
         .routine("Tool1Animtion", &T::Tool1Anim_Wait)
         .routine("Tool2Animtion", &T::Tool2Anim_Wait)
         .routine("Tool3Animation", &T::Tool3Anim_Wait)

@@ -37,11 +37,9 @@ class Face2_Treatment : public LevelController {
   engine::Routine Module11EndFun_Wait();
   engine::Routine Module13Start_Wait();
   engine::Routine ModuleEndPimple_Wait();
-  // Tool start animations.
-  engine::Routine SpaM4_Anim_Wait();
-  engine::Routine SpaM6_Anim_Wait();
+  // Tool start animations (SpaM4_Animfun, SpaM6_Animfun and M1_Tool4_Anim are the framework's
+  // shared openings, registered with this level's tools).
   engine::Routine MU_Tool2_StartAnim_Wait();
-  engine::Routine M1_Tool4_Anim_Wait();
   // Pinch animations: one pinch step each.
   engine::Routine Tool1Anim_Wait();
   engine::Routine Tool2Anim_Wait();
