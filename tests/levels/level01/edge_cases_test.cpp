@@ -136,5 +136,39 @@ TEST_F(EdgeCasesTest, TurnedPinchToolsComeBackUpright) {
   }
 }
 
+// A finger that presses anywhere on most of a tool picks it up (the colliders are the working
+// ends), and the level's own makeup tools are no exception though their pictures are turned.
+TEST_F(EdgeCasesTest, EveryToolIsPickedUpWhereItIsDrawn) {
+  ASSERT_TRUE(loadLevel());
+  for (auto& g : toolGrips(rt)) EXPECT_GE(g.covered, 0.7f) << g.tool << ": only this share of what is drawn of it picks it up";
+}
+
+// A makeup tool that its module's start routine brings in with sfx 9 is heard once as it arrives:
+// the card the sequencer makes for it after the zoom plays no sound of its own. Each module runs as
+// the scene has it, alone, from its start routine to its card.
+TEST_F(EdgeCasesTest, MakeupToolsBroughtInWithSfxNineSoundOnce) {
+  json doc = json::parse(readText(buildDir() / "scenes/Face1_Treatment.json"));
+  const json modules = steptable::moduleList(doc);
+  for (int m : {10, 12}) {
+    SCOPED_TRACE(m + 1);
+    steptable::StepTrace on;
+    double t0 = now();
+    size_t cards = Trace::recorded("card_ready").size();
+    ASSERT_TRUE(loadEdited([&](json& d) { steptable::moduleList(d) = json::array({modules.at(size_t(m))}); }));
+    while (Trace::recorded("card_ready").size() == cards && now() - t0 < 10) frame();
+    ASSERT_EQ(Trace::recorded("card_ready").size(), cards + 1) << "the module's card was never made";
+    runFor(0.5);
+    std::string heard;
+    size_t sounds = 0;
+    for (const steptable::Step& s : steptable::stepsSince(t0, now() - t0))
+      if (s.verb == "sound") {
+        ++sounds;
+        heard += "  " + steptable::show(s) + "\n";
+        EXPECT_EQ(s.target, "LevelFrame/SoundObj/Sfx9");
+      }
+    EXPECT_EQ(sounds, 1u) << heard;
+  }
+}
+
 }  // namespace
 }  // namespace level01test
