@@ -1,0 +1,22 @@
+#include "levels/level01/ModulesManage.h"
+
+#include "levels/framework/scene_steps.h"
+
+using namespace engine;
+using namespace levelsteps;
+
+Routine ModulesManage::Module1StartFunctionCoroutine() {
+  co_await wait(0.1);
+  sfx(2);
+  moveTo(Tool1Parent.get(), tool1StartPos, 0.5);
+  co_await wait(0.5);
+  checkZoomIn();
+}
+
+void registerLevel01Types() {
+  registerType<ModulesManage>("ModulesManage", [](TypeBuilder<ModulesManage>& b) {
+    describeLevelFrame(b, 1);
+    describeLevel1Template(b);
+    b.routine("Module1StartFunction", &ModulesManage::Module1StartFunctionCoroutine);
+  });
+}
