@@ -37,6 +37,7 @@
 #include "shell/ad_service.h"
 #include "shell/game_manager.h"
 #include "shell/play_sound.h"
+#include "tests/support/temp_dir.h"
 
 namespace level04test {
 
@@ -66,9 +67,7 @@ inline fs::path buildDir() {
 // Next can be followed into it without the shell. Made once per run.
 inline const fs::path& scenesFolder() {
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("bloom_level04_test_" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
+    fs::path d = bloomtest::runDir("level04_test");
     fs::copy(buildDir() / "scenes/prefabs", d / "prefabs", fs::copy_options::recursive);
     fs::copy_file(buildDir() / "scenes/Face4_Treatment.json", d / "Face4_Treatment.json");
     std::ofstream(d / "Loading.json") << R"({"scene": "Loading", "objects": []})" << "\n";
