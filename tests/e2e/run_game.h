@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace e2e {
 
 inline std::filesystem::path buildDir() {
@@ -17,12 +19,8 @@ inline std::filesystem::path buildDir() {
   return d ? d : ".";
 }
 
-inline std::filesystem::path freshDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("bloom_e2e_" + name + "_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+// An empty folder for one run's data and trace, removed when the test program ends.
+inline std::filesystem::path freshDir(const std::string& name) { return bloomtest::runDir("e2e_" + name); }
 
 struct Run {
   int exitCode = -1;

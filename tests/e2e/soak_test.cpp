@@ -13,6 +13,7 @@
 #include "engine/input/event_system.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_manager.h"
+#include "tests/support/temp_dir.h"
 #include "tools/autoplay/autoplay.h"
 
 namespace {
@@ -35,13 +36,12 @@ class Soak : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Soak, RandomInputThenTheBotStillFinishes) {
   const std::string scene = GetParam();
-  auto data = std::filesystem::temp_directory_path() / ("bloom_soak_" + scene + "_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(data);
+  bloomtest::TempDir data("soak_" + scene);
   bloom::Options o;
   o.headless = true;
   o.autoplay = true;
   o.scene = scene;
-  o.dataDir = data.string();
+  o.dataDir = data.path().string();
   const char* build = std::getenv("BLOOM_BUILD_DIR");
   o.root = build ? build : ".";
   engine::Trace::startRecording();
@@ -87,7 +87,6 @@ TEST_P(Soak, RandomInputThenTheBotStillFinishes) {
     }();
   }
   engine::Trace::stopRecording();
-  std::filesystem::remove_all(data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Soak, ::testing::ValuesIn(soakScenes()),

@@ -32,6 +32,7 @@
 #include "shell/game_config.h"
 #include "shell/game_manager.h"
 #include "shell/play_sound.h"
+#include "tests/support/temp_dir.h"
 #include "shell/shell_types.h"
 
 namespace shelltest {
@@ -44,20 +45,8 @@ inline fs::path buildDir() {
   return d ? fs::path(d) : fs::current_path();
 }
 
-// The folders made for the running test, removed when it ends.
-inline std::vector<fs::path>& madeDirs() {
-  static std::vector<fs::path> dirs;
-  return dirs;
-}
-
-// A folder of its own under the system's temporary folder, emptied.
-inline fs::path freshDir(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("bloom_shell_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  madeDirs().push_back(d);
-  return d;
-}
+// An empty folder of its own under the system's temporary folder, removed when the program ends.
+inline fs::path freshDir(const std::string& name) { return bloomtest::runDir("shell_" + name); }
 
 // A scenes folder with the game's shell scenes and prefabs and a one-object stand-in for every
 // other scene named (levels that exist or not: the routing is under test, not the levels).
@@ -127,9 +116,6 @@ class ShellTest : public ::testing::Test {
     engine::Ads::setBackend(nullptr);
     engine::Resources::reset();
     engine::Settings::setDataDir({});
-    std::error_code ec;
-    for (const fs::path& d : madeDirs()) fs::remove_all(d, ec);
-    madeDirs().clear();
   }
 
   // Loads a scene at once, failing the test with its errors when it cannot.

@@ -1,27 +1,18 @@
 #pragma once
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 // A throw-away assets folder (<tmp>/assets/Resources) with a raster cache folder beside it.
 class AssetFolder {
  public:
   AssetFolder() {
-    static std::atomic<int> counter{0};
-    base_ = std::filesystem::temp_directory_path() /
-            ("bloom-assets-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(base_);
     std::filesystem::create_directories(resources());
     std::filesystem::create_directories(cache());
   }
-  ~AssetFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(base_, ec);
-  }
-  std::filesystem::path base() const { return base_; }
+  std::filesystem::path base() const { return base_.path(); }
   std::filesystem::path root() const { return base_ / "assets"; }
   std::filesystem::path resources() const { return root() / "Resources"; }
   std::filesystem::path cache() const { return base_ / "cache"; }
@@ -34,7 +25,7 @@ class AssetFolder {
   }
 
  private:
-  std::filesystem::path base_;
+  bloomtest::TempDir base_{"assets"};
 };
 
 // A w x h SVG with a red circle filling it, on a transparent ground.

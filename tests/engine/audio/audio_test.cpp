@@ -8,6 +8,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "tests/support/temp_dir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -41,12 +42,11 @@ void writeWav(const fs::path& file, double seconds, int rate = 44100) {
 class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(::testing::TempDir()) / "bloom_audio_test";
-    fs::remove_all(dir);
     writeWav(dir / "sounds" / "pop.wav", 0.25);
     Audio::setRoot(dir.string());
   }
-  fs::path dir;
+  bloomtest::TempDir tmp{"audio_test"};
+  fs::path dir = tmp.path();
 };
 
 TEST_F(AudioTest, ASourcePlaysForExactlyItsClipsLengthInGameTime) {

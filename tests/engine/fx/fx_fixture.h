@@ -1,8 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "engine/core/runtime.h"
 #include "engine/fx/fx_types.h"
 #include "engine/render/render_types.h"
+#include "tests/support/temp_dir.h"
 
 namespace fxtest {
 
@@ -22,22 +21,15 @@ namespace fs = std::filesystem;
 class AssetFolder {
  public:
   AssetFolder() {
-    static std::atomic<int> counter{0};
-    base_ = fs::temp_directory_path() / ("bloom-fx-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(base_);
     fs::create_directories(base_ / "assets" / "Resources");
     fs::create_directories(base_ / "cache");
     engine::Resources::reset({.root = base_ / "assets", .cacheDir = base_ / "cache", .diskCache = false, .workers = 1});
   }
-  ~AssetFolder() {
-    engine::Resources::reset();
-    std::error_code ec;
-    fs::remove_all(base_, ec);
-  }
+  ~AssetFolder() { engine::Resources::reset(); }
   AssetFolder(const AssetFolder&) = delete;
   AssetFolder& operator=(const AssetFolder&) = delete;
 
-  fs::path base() const { return base_; }
+  fs::path base() const { return base_.path(); }
   // Writes a file under Resources/, making its folders.
   fs::path write(const std::string& rel, const std::string& text) const {
     fs::path p = base_ / "assets" / "Resources" / rel;
@@ -52,7 +44,7 @@ class AssetFolder {
   }
 
  private:
-  fs::path base_;
+  bloomtest::TempDir base_{"fx"};
 };
 
 // A runtime with the fx and render types described and an assets folder of the test's own.

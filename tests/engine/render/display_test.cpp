@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "tests/engine/render/render_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::test {
 namespace {
@@ -89,8 +90,8 @@ class Screenshots : public RenderTest {};
 
 TEST_F(Screenshots, SaveScreenshotWritesTheCurrentFrameAsPng) {
   sprite("mark", solidSprite({200, 200}, kRed), {1, 1});
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "bloom_render_shot.png";
-  std::filesystem::remove(path);
+  bloomtest::TempDir tmp("render_shot");
+  std::filesystem::path path = tmp / "shot.png";
   ASSERT_TRUE(saveScreenshot(path.string()));
   SDL_Surface* raw = IMG_Load(path.string().c_str());
   ASSERT_NE(raw, nullptr) << IMG_GetError();

@@ -1,12 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/scene/scene_error.h"
+#include "tests/support/temp_dir.h"
 
 namespace scenetest {
 
@@ -18,18 +18,7 @@ inline fs::path fixtureScenes() { return SCENE_FIXTURES_DIR; }
 // A scenes folder of a test's own, removed afterwards.
 class TempScenes {
  public:
-  TempScenes() {
-    static int counter = 0;
-    root_ = fs::temp_directory_path() / ("bloom-scene-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "scenes" / "prefabs");
-  }
-  ~TempScenes() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  TempScenes(const TempScenes&) = delete;
-  TempScenes& operator=(const TempScenes&) = delete;
+  TempScenes() { fs::create_directories(root_ / "scenes" / "prefabs"); }
 
   fs::path dir() const { return root_ / "scenes"; }
   // Writes a file under the scenes folder ("Main.json", "prefabs/Frame.json").
@@ -40,7 +29,7 @@ class TempScenes {
   }
 
  private:
-  fs::path root_;
+  bloomtest::TempDir root_{"scene_test"};
 };
 
 // Every error's text, one a line, for failure messages.

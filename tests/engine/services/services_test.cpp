@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/services/ads.h"
 #include "engine/services/analytics.h"
+#include "tests/support/temp_dir.h"
 #include "engine/services/links.h"
 #include "engine/services/review.h"
 
@@ -54,8 +55,8 @@ TEST(Ads, EveryCallIsTracedAndReachesTheBackendOnlyWhenAdsAreOn) {
 
 TEST(Analytics, DependencyCheckCompletesOnAnotherThreadAndEventsAreWrittenAsJsonLines) {
   Runtime rt;
-  std::string path = ::testing::TempDir() + "/analytics_test.jsonl";
-  std::remove(path.c_str());
+  bloomtest::TempDir tmp("analytics");
+  std::string path = (tmp / "analytics_test.jsonl").string();
   Analytics::setOutputFile(path);
   for (auto status : {DependencyStatus::Available, DependencyStatus::UnavailableMissing}) {
     Analytics::setCheckResult(status);

@@ -1,26 +1,13 @@
 #pragma once
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
-#include <string>
+
+#include "tests/support/temp_dir.h"
 
 // A fresh folder under the system temp folder, removed with everything in it at the end.
 class TempFolder {
  public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("bloom-storage-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
 
  private:
-  std::filesystem::path path_;
+  bloomtest::TempDir dir_{"storage"};
 };

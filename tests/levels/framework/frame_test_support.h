@@ -14,6 +14,9 @@ namespace frametest {
 using namespace engine;
 using namespace leveltest;
 
+// A moment just past an exact game time, to look at what it has done.
+constexpr double kEps = 1e-6;
+
 // A level controller for level N with one module routine of its own that runs an advert break.
 template <int N>
 class TestLevel : public LevelController {
@@ -70,20 +73,11 @@ inline const std::vector<std::string>& finaleArt() {
 // scenes, and an assets folder with the game's art plus stand-ins for finale art still to come.
 struct FixtureFolders {
   fs::path root, scenes, assets;
-  // Removes the folders when the test program ends.
-  struct Cleanup {
-    fs::path root;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(root, ec);
-    }
-  };
+  // The folders are removed when the test program ends.
   static const FixtureFolders& get() {
     static const FixtureFolders f = [] {
       FixtureFolders out;
-      fs::path root = out.root = fs::temp_directory_path() / ("bloom_frame_test_" + std::to_string(::getpid()));
-      static Cleanup cleanup{root};
-      fs::remove_all(root);
+      fs::path root = out.root = bloomtest::runDir("frame_test");
       out.scenes = root / "scenes";
       out.assets = root / "assets";
       fs::create_directories(out.scenes / "prefabs");

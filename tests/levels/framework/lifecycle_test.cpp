@@ -11,8 +11,6 @@
 namespace frametest {
 namespace {
 
-constexpr double kEps = 1e-6;
-
 class Lifecycle : public FrameTest {};
 
 std::string spritePath(const GameObject& o) {

@@ -5,7 +5,6 @@
 namespace frametest {
 namespace {
 
-constexpr double kEps = 1e-6;
 const int kPanelLevels[] = {1, 2, 4, 6, 8, 10};
 
 class Panels : public FrameTest {

@@ -12,8 +12,6 @@
 namespace frametest {
 namespace {
 
-constexpr double kEps = 1e-6;
-
 class Prefabs : public FrameTest {};
 
 std::string errorText(const SceneErrors& errors) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/temp_dir.h"
 #include "tests/tools/synth/test_audio.h"
 #include "tools/synth/analysis.h"
 #include "tools/synth/description.h"
@@ -321,8 +322,7 @@ int runTool(const std::string& args, std::string& err) {
 }
 
 TEST(Errors, TheToolFailsTheBuildWithTheFileAndLine) {
-  fs::path dir = fs::temp_directory_path() / ("bloom_synth_test_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  bloomtest::TempDir dir("synth_test");
   std::ofstream(dir / "bad.sound") << "# a broken one\nlength 0.2\nvoice sine\n  freq 440\n  env adsr 0.01 0.1\n";
   std::ofstream(dir / "good.sound") << "length 0.2\nvoice sine\n  freq 440\n";
   std::string err;
@@ -331,7 +331,6 @@ TEST(Errors, TheToolFailsTheBuildWithTheFileAndLine) {
   EXPECT_FALSE(fs::exists(dir / "bad.wav"));
   EXPECT_EQ(runTool("\"" + (dir / "good.sound").string() + "\" \"" + (dir / "out").string() + "\"", err), 0) << err;
   EXPECT_EQ(synth::readWav(dir / "out" / "good.wav").frames(), 8820);
-  fs::remove_all(dir);
 }
 
 }  // namespace
