@@ -8,6 +8,7 @@
 #include "engine/render/canvas.h"
 #include "levels/framework/level_controller.h"
 #include "tests/levels/level_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace frametest {
 
