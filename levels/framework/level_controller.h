@@ -79,9 +79,9 @@ class LevelController : public engine::Component {
     bool clipOffBeforeFly;
   };
   engine::Routine SpaToolOpening(engine::Ref<engine::GameObject> tool, SpaOpening rows);
-  // A pinch tool whose child 0 of child 0 (a cap) plays its clip: 0.2 s, the clip, 1.55 s, the clip
-  // stopped and off, the tool handed to the player.
-  engine::Routine CapOpening(engine::Ref<engine::GameObject> tool);
+  // A pinch tool whose cap (child 0 of child 0, or the children along `capPath`) plays its clip:
+  // 0.2 s, the clip, 1.55 s, the clip stopped and off, the tool handed to the player.
+  engine::Routine CapOpening(engine::Ref<engine::GameObject> tool, std::vector<size_t> capPath = {0, 0});
   // A module start that asks for the zoom after `firstWait` and takes an earlier step's leftover
   // away 1.05 s later (the new card already covers it).
   engine::Routine ZoomInThenHide(double firstWait, engine::Ref<engine::GameObject> leftover);
@@ -115,6 +115,8 @@ class LevelController : public engine::Component {
   // (when `handOver`) is switched on, and 0.03 s later asks for the zoom.
   engine::Routine ToolArrivesAndPlays(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker,
                                       int sfxChild, bool handOver);
+  // A module end that only waits: `seconds`, next module.
+  engine::Routine NextModuleAfter(double seconds);
   // A module end around an advert break: `before`, the break, `after`, next module.
   engine::Routine AdvertBreakThenNext(double before, double after);
 

@@ -20,8 +20,12 @@ Routine LevelController::SpaToolOpening(Ref<GameObject> tool, SpaOpening rows) {
   setActive(child(tool, 1), false);
 }
 
-Routine LevelController::CapOpening(Ref<GameObject> tool) {
-  auto cap = [tool] { return child(child(tool, 0), 0); };
+Routine LevelController::CapOpening(Ref<GameObject> tool, std::vector<size_t> capPath) {
+  auto cap = [tool, capPath] {
+    GameObject* o = tool.get();
+    for (size_t k : capPath) o = child(o, k);
+    return o;
+  };
   co_await wait(0.2);
   playClip(cap());
   co_await wait(1.55);
@@ -131,5 +135,10 @@ Routine LevelController::AdvertBreakThenNext(double before, double after) {
   co_await wait(before);
   co_await AdvertBreak();
   co_await wait(after);
+  nextModule();
+}
+
+Routine LevelController::NextModuleAfter(double seconds) {
+  co_await wait(seconds);
   nextModule();
 }
