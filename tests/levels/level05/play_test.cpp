@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/ui_text.h"
 #include "tests/levels/level05/level05_test_support.h"
+#include "tests/levels/on_screen.h"
 
 namespace level05test {
 namespace {
@@ -51,6 +52,30 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelSix) {
       later(0, "m12-finale");
     }
   };
+  // What each module brought in has left the screen 0.8 s after the next module began (the kits of
+  // modules 3, 6 and 8 leave with their tools), the hand once module 6 has begun, and at the finale.
+  const char* const broughtIn[] = {"CleansingPad", "ToningBrush", "Tool3_Parent", "Tool4_Kit", "Tool5_Parent", "Tool8_Parent",
+                                   "Tool7", "Tool10_Parent", "ShadowBrush", "Tool12_Parent", "KabukiBrush", "Tool14_Parent"};
+  std::vector<std::string> leftBehind;
+  auto lookBack = [&](size_t upTo, const std::string& when) {
+    for (size_t j = 0; j < upTo; ++j)
+      if (std::string seen = drawnOnScreen(at(broughtIn[j])); !seen.empty()) leftBehind.push_back(seen + " " + when);
+    if (upTo >= 5)
+      if (std::string seen = drawnOnScreen(at("Hand")); !seen.empty()) leftBehind.push_back(seen + " " + when);
+  };
+  size_t watched = 0;
+  auto watchExits = [&] {
+    auto b = Trace::recorded("module_begin");
+    for (; watched < b.size(); ++watched) {
+      size_t k = watched;
+      probe(b[k]["t"].get<double>() + 0.8, [&, k] { lookBack(k, "in module " + std::to_string(k + 1)); });
+    }
+  };
+  auto shotsOnFrame = finger->onFrame;
+  finger->onFrame = [&, shotsOnFrame] {
+    shotsOnFrame();
+    watchExits();
+  };
   // The countdown: a picture at each number.
   bool countdownShots = false;
   double start = now();
@@ -64,6 +89,8 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelSix) {
   }, start + 900);
   ASSERT_TRUE(shown) << "the Next button never showed; stuck in module " << ModulesControl::instance->scratchNum + 1;
   double played = now() - start;
+  lookBack(12, "at the finale");
+  for (const std::string& l : leftBehind) ADD_FAILURE() << "still on screen: " << l;
 
   // Every module began and ended, in order.
   auto begins = Trace::recorded("module_begin"), ends = Trace::recorded("module_end");
