@@ -18,6 +18,7 @@
 #include "pipeline/makeup_tool.h"
 #include "pipeline/modules_control.h"
 #include "pipeline/pimple_pinch.h"
+#include "components/drag.h"
 #include "tools/autoplay/autoplay.h"
 
 namespace bloom {
@@ -262,6 +263,31 @@ bool pinch(Autoplay& bot, ModulesControl& mc, MakeUpModule& m) {
   return false;
 }
 
+// Level 5's bandage game: a bandage that can be dragged (it carries a Face5_Drag) is carried onto
+// the place its hint marks (the next child of its holder), or into the bandage zone nearest to it.
+bool dragBandage(Autoplay& bot) {
+  for (Face5_Drag* d : Runtime::current().findObjectsOfType<Face5_Drag>()) {
+    GameObject& b = d->gameObject();
+    if (!d->isActiveAndEnabled() || !bot.reachable(b)) continue;
+    Vec2 to = b.transform().position().xy();
+    if (GameObject* holder = b.parent())
+      for (size_t k = 0; k + 1 < holder->childCount(); ++k)
+        if (holder->child(k) == &b) to = holder->child(k + 1)->transform().position().xy();
+    to = {std::clamp(to.x, 0.78f, 2.97f), std::clamp(to.y, -0.8f, 1.37f)};
+    Vec2 from = bot.screenOf(b);
+    bot.setContext("the bandage game, \"" + b.name + "\"");
+    Trace::event("autoplay", {{"action", "bandage"}, {"target", b.name}});
+    bot.press(from);
+    bot.moveTo(toScreen(to), 14);
+    bot.pause(0.3);
+    bot.shotInGesture("bandage-" + b.name);
+    bot.release();
+    bot.pause(0.3);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool levelWaitsForCard() {
@@ -294,7 +320,7 @@ bool playLevel(Autoplay& bot) {
       return rubCard(bot, *card, *sc, *tool);
     }
     case ModuleType::PimplePinch:
-      return pinch(bot, *mc, *m);
+      return pinch(bot, *mc, *m) || dragBandage(bot);
     case ModuleType::None:
       return false;
   }
