@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/assets/resources.h"
@@ -33,6 +34,28 @@ namespace bloom {
 
 namespace fs = std::filesystem;
 using namespace engine;
+
+namespace {
+
+// The host that is running, if any. When the game is ended from inside a library (Xlib exits the
+// process when the X server goes away), the process must still leave the player's data whole and
+// must not run the destructors of objects whose threads are still working.
+bool hostAlive = false;
+
+void endedEarly() {
+  if (!hostAlive) return;
+  hostAlive = false;
+  Trace::event("ended_early");
+  Settings::flush();
+  Analytics::joinChecks();
+  Trace::close();
+  std::fputs("bloomspa: the game was ended from outside (the display went away?); progress is saved\n", stderr);
+  std::fflush(stderr);
+  // Static destructors would meet running worker threads: leave without them.
+  std::_Exit(1);
+}
+
+}  // namespace
 
 struct GameHost::Impl {
   Options opt;
@@ -193,6 +216,7 @@ struct GameHost::Impl {
 GameHost::GameHost(Options options) : impl_(std::make_unique<Impl>()) { impl_->opt = std::move(options); }
 
 GameHost::~GameHost() {
+  hostAlive = false;
   if (impl_->rt) Settings::flush();
   Analytics::joinChecks();
   impl_->bot.reset();
@@ -225,6 +249,9 @@ int GameHost::setUp() {
     }
   }
   m.setUpData();
+  static const bool exitHookInstalled = std::atexit(endedEarly) == 0;
+  if (!exitHookInstalled) Log::warn("cannot install the exit hook that saves progress when the display is lost");
+  hostAlive = true;
   m.setUpEngine();
   m.setUpBot();
   std::string first = m.opt.scene.empty() ? kFirstScene : m.opt.scene;

@@ -108,6 +108,7 @@ std::vector<std::string> ModulesControl::problemsOf(int index) const {
 void ModulesControl::NextModule(bool firstTime) {
   if (!firstTime) {
     if (lastBegun_ == scratchNum && currentModule()) Trace::event("module_end", {{"module", scratchNum}});
+    closeOpenCard();
     scratchNum += 1;
   }
   MakeUpModule* m = currentModule();
@@ -171,6 +172,12 @@ void ModulesControl::MakeupModule(int count) { startRoutine("MakeupModule_Wait",
 
 Routine ModulesControl::MakeupModule_Wait(int count) {
   co_await wait(0.6);
+  // Left meanwhile (a panel's Next right after the choice): the card would bring its tool in over
+  // the next module.
+  if (count != scratchNum && moduleAt(count)) {
+    Log::info(sceneName() + ": " + describeModule(count) + " was left before its card was made; no card is made");
+    co_return;
+  }
   createCard(count);
 }
 
@@ -370,17 +377,37 @@ void ModulesControl::CheckCard() {
   }
 }
 
+// A module left while its card is still open (a makeup panel's Next pressed before the colour was
+// painted on) takes its card and tool along: the card stops, keeping what was painted, and the tool
+// and its holder leave as after a finished card, without the sounds of a finished one.
+void ModulesControl::closeOpenCard() {
+  std::shared_ptr<CardRun> run = currentRun_;
+  ScratchCardManager* mgr = run ? run->card.get() : nullptr;
+  if (!mgr || run->finished || run->module != scratchNum) return;
+  run->finished = true;
+  finishCard(*mgr, false);
+  if (MakeupTool* tool = toolOf(*mgr)) {
+    tool->setEnabled(false);
+    tool->stopSound();
+    // A fly-in still on its way is stopped: the tool neither arrives nor starts its animation.
+    killTweensOf(tool->gameObject());
+    if (GameObject* holder = tool->gameObject().parent(); holder && tool->dependendOnParent) killTweensOf(*holder);
+    if (tool->scenePos) sendToolBack(*tool, false);
+  }
+  if (MakeUpModule* m = currentModule(); m && m->indication) m->indication->setActive(false);
+}
+
 // The tool leaves at the end of a scratch step, then its holder, when it has one.
-void ModulesControl::sendToolBack(MakeupTool& tool) {
-  playSfx(&gameObject(), tool.pinchSfx);
+void ModulesControl::sendToolBack(MakeupTool& tool, bool withSounds) {
+  if (withSounds) playSfx(&gameObject(), tool.pinchSfx);
   GameObject& obj = tool.gameObject();
   Tween::rotateLocal(obj, tool.UpRotationZ, tool.posInterval).ease(tool.posEaseType);
   Ref<MakeupTool> t(&tool);
   Ref<ModulesControl> self(this);
-  auto left = [t, self] {
+  auto left = [t, self, withSounds] {
     MakeupTool* tl = t.get();
     if (!tl || !self || !tl->dependendOnParent) return;
-    playSfx(&self->gameObject(), tl->endSfx);
+    if (withSounds) playSfx(&self->gameObject(), tl->endSfx);
     GameObject* parent = tl->gameObject().parent();
     if (parent && tl->parentEndPos)
       Tween::moveLocal(*parent, tl->parentEndPos->transform().localPosition, tl->posInterval).ease(tl->posEaseType);

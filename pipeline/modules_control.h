@@ -85,7 +85,8 @@ class ModulesControl : public engine::Component {
   void onCardProgress(const std::shared_ptr<CardRun>& run, float progress);
   static bool crossed(engine::ScratchMode mode, float progress);
   void finishCard(engine::ScratchCardManager& card, bool complete);
-  void sendToolBack(MakeupTool& tool);
+  void sendToolBack(MakeupTool& tool, bool withSounds = true);
+  void closeOpenCard();
   void prepareModulesAtStart();
   std::string describeModule(int index) const;
   std::string sceneName() const;

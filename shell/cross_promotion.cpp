@@ -1,7 +1,7 @@
 #include "shell/cross_promotion.h"
 
 #include "engine/core/log.h"
-#include "engine/services/links.h"
+#include "shell/notice.h"
 
 using namespace engine;
 
@@ -42,7 +42,7 @@ void CrossPrromotionAdHandler::DisplayAd() {
   if (UiImage* i = iconHolder.get()) i->sprite = ad.icon;
   if (Button* b = urlOpenerBtn.get()) {
     b->removeAllListeners();
-    b->addListener([url = ad.url] { Links::open(url); });
+    b->addListener([url = ad.url] { openLink(url); });
   }
 }
 

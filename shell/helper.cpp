@@ -5,7 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/collider.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/services/links.h"
+#include "shell/notice.h"
 #include "engine/tween/tween.h"
 #include "shell/game_config.h"
 
@@ -199,7 +199,7 @@ void Helper::enable_disable_objects(const std::string& go, bool flag, float time
 // Logs the link and opens it in the browser or store.
 void Helper::openLink(const char* which, const std::string& url) {
   Log::info(std::string(which) + ": " + url);
-  Links::open(url);
+  ::openLink(url);
 }
 
 // The three link buttons.

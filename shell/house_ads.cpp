@@ -12,7 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/services/links.h"
+#include "shell/notice.h"
 #include "engine/tween/tween.h"
 #include "shell/game_config.h"
 
@@ -193,7 +193,7 @@ void HouseAdOverlay::showBanner() {
   }
 }
 
-void HouseAdOverlay::OpenStore() { Links::open(GameConfig::get().storePage()); }
+void HouseAdOverlay::OpenStore() { openLink(GameConfig::get().storePage()); }
 
 // Keeps the game paused under a card (coming back from the background resumes it otherwise)
 // and takes the banner down when its scene is left.

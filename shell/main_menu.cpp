@@ -3,7 +3,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/render/button.h"
-#include "engine/services/links.h"
+#include "shell/notice.h"
 #include "engine/storage/settings.h"
 #include "engine/tween/tween.h"
 #include "shell/ad_service.h"
@@ -60,17 +60,17 @@ Routine MainMenu::Play_Wait() {
 
 void MainMenu::Rateus() {
   playChildSfx(SoundObj.get(), 3);
-  Links::open(GameConfig::get().storePage());
+  openLink(GameConfig::get().storePage());
 }
 
 void MainMenu::privacyPolicy() {
   playChildSfx(SoundObj.get(), 3);
-  Links::open(GameConfig::get().privacyPolicy);
+  openLink(GameConfig::get().privacyPolicy);
 }
 
 void MainMenu::MoreGames_fun() {
   playChildSfx(SoundObj.get(), 3);
-  Links::open(GameConfig::get().moreGames);
+  openLink(GameConfig::get().moreGames);
 }
 
 void MenuPanel::Open() {

@@ -8,6 +8,7 @@
 #include "shell/level_selection.h"
 #include "shell/loading.h"
 #include "shell/main_menu.h"
+#include "shell/notice.h"
 #include "shell/play_sound.h"
 #include "shell/splash_loading.h"
 #include "shell/text_outline.h"
@@ -21,6 +22,7 @@ void registerShellTypes() {
   registerLevelSelectionTypes();
   registerCrossPromotionTypes();
   registerHouseAdTypes();
+  registerNoticeTypes();
   engine::registerType<CoverScreen>("CoverScreen");
   engine::registerType<TextOutline>("TextOutline", [](engine::TypeBuilder<TextOutline>& b) {
     b.field("color", &TextOutline::color).field("width", &TextOutline::width).field("samples", &TextOutline::samples);

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -24,6 +28,21 @@ bool Links::isOpenable(const std::string& url) {
   return false;
 }
 
+bool Links::deviceCanOpen() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  // SDL hands links to xdg-open and reports success even when there is none to run.
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  std::string dir;
+  std::error_code ec;
+  while (std::getline(dirs, dir, ':'))
+    if (!dir.empty() && std::filesystem::is_regular_file(std::filesystem::path(dir) / "xdg-open", ec)) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
 bool Links::open(const std::string& url) {
   if (!isOpenable(url)) {
     Log::warn("link refused (only http, https and market links open): " + url);
@@ -32,6 +51,10 @@ bool Links::open(const std::string& url) {
   Trace::event("link", {{"url", url}});
   last = url;
   if (dryRun) return true;
+  if (!deviceCanOpen()) {
+    Log::warn("this device has no program that opens links: " + url);
+    return false;
+  }
 #if SDL_VERSION_ATLEAST(2, 0, 14)
   if (SDL_OpenURL(url.c_str()) != 0) {
     Log::warn("could not open " + url + ": " + SDL_GetError());

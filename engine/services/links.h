@@ -10,6 +10,8 @@ class Links {
   static bool isOpenable(const std::string& url);
   // Returns false (and logs why) when the link was refused or could not be opened.
   static bool open(const std::string& url);
+  // Whether this device has something that opens links at all (a desktop Linux needs xdg-open).
+  static bool deviceCanOpen();
   // Headless runs and tests record links instead of opening them.
   static void setDryRun(bool dry);
   static const std::string& lastOpened();

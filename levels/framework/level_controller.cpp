@@ -81,6 +81,10 @@ void LevelController::finishPinchStep() {
 void LevelController::enableCurrentTool() {
   ScratchCardManager* card = ModulesControl::manager.get();
   if (!card || card->inputObjects.empty() || !card->inputObjects[0]) return;
+  // A card left by an earlier module is not this module's: its tool stays off, or a panel left
+  // before its colour was painted would hand its brush back during the next module.
+  MakeUpModule* running = sequencer() ? sequencer()->currentModule() : nullptr;
+  if (!running || running->scratchObject.get() != &card->gameObject()) return;
   if (auto* tool = card->inputObjects[0]->getComponent<MakeupTool>()) tool->setEnabled(true);
 }
 
@@ -313,7 +317,11 @@ Routine LevelController::PanelClose_Wait(bool eyeShade) {
   }
   MakeoverSelection::Val_Reset = 0;
   co_await wait(0.15);
-  moveTo((eyeShade ? Tool2_MU : Tool4_MU).get(), eyeShade ? Tool2_MU_EndPos : Tool4_MU_EndPos, 0.4, Ease::Linear);
+  GameObject* tool = (eyeShade ? Tool2_MU : Tool4_MU).get();
+  moveTo(tool, eyeShade ? Tool2_MU_EndPos : Tool4_MU_EndPos, 0.4, Ease::Linear);
+  // A tool that came in riding a holder (the eye-shadow kit) takes the holder out with it.
+  if (MakeupTool* mt = tool ? tool->getComponent<MakeupTool>() : nullptr; mt && mt->dependendOnParent && mt->parentEndPos)
+    moveTo(tool->parent(), mt->parentEndPos, 0.4, Ease::Linear);
   moveTo((eyeShade ? Panel_EyeShade : Panel_Lipstick).get(), PanelSceneEndPos, 0.4, Ease::Linear);
   co_await wait(0.4);
   if (eyeShade ? p.eyeShadeBreak : p.lipstickBreak) {

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "levels/framework/level_tables.h"
 
@@ -90,6 +91,32 @@ class LevelController : public engine::Component {
   // 0.46 s, its clip; 1.37 s, the clip off and the part it drew out (child 0 of child 0) kept on
   // the tool itself; 0.03 s, the zoom. The sequencer hands the tool over.
   engine::Routine ToolArrivesAndOpens(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker, int sfxChild);
+  // A pinch tool's opening with its sound: 0.2 s, its clip; 1.3 s, sfx k; 0.65 s, sfx k stopped;
+  // 2 s, the clip off and the tool handed to the pimple step.
+  engine::Routine ToolOpensWithSound(engine::Ref<engine::GameObject> tool, int sfxChild);
+  // A head (child 0 of `tool`) that presses the target: it goes to the target's PinchPos, squeezes
+  // its part 1 while it rides to `press`, pushes part 3 out as part 2 empties, the face layer fades,
+  // and it lifts to `rest` with part 1 at full height again.
+  struct PressPoses {
+    engine::Vec2 press, rest;
+    int faceLayer;  // child k of child 0 of the face, faded out while the head presses
+  };
+  engine::Routine HeadPressesTarget(engine::Ref<engine::GameObject> tool, PressPoses poses);
+  // A kit that arrives and plays: `firstWait`, sfx k and a 0.4 s slide to its marker, 0.48 s, its
+  // clip; `clipSeconds` later its child 1 goes, the clip off and the zoom asked for.
+  engine::Routine KitArrivesAndPlays(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker,
+                                     int sfxChild, double firstWait, double clipSeconds);
+  // A spa tool that arrives (0.65 s, sfx k, 0.44 s slide), plays its clip for 1.45 s, sends its
+  // child 1 to its child 3 (0.65 s, OutBack), asks for the zoom 0.35 s later and 1 s after that
+  // takes child 1 away, with `leftover` (when given) off too.
+  engine::Routine SpaToolArrivesAndFlies(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker,
+                                         int sfxChild, engine::Ref<engine::GameObject> leftover = {});
+  // A tool that arrives at once (sfx k, 0.4 s slide), plays its clip 0.45 s later for 2.9 s, then
+  // (when `handOver`) is switched on, and 0.03 s later asks for the zoom.
+  engine::Routine ToolArrivesAndPlays(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker,
+                                      int sfxChild, bool handOver);
+  // A module end around an advert break: `before`, the break, `after`, next module.
+  engine::Routine AdvertBreakThenNext(double before, double after);
 
   void start() override;
 
@@ -107,7 +134,8 @@ class LevelController : public engine::Component {
   void animatePinchStep();
   static void nextPinch();
   void finishPinchStep();
-  // Switches on the MakeupTool of the current card's first input object; nothing without a card.
+  // Switches on the MakeupTool of the current card's first input object; nothing without a card,
+  // nor when the card belongs to an earlier module than the one now running.
   static void enableCurrentTool();
   static void startAnimationComplete();
   static void checkZoomIn();

@@ -2,6 +2,7 @@
 // of these with its own objects and its table's numbers, so a share is written (and fixed) once.
 #include "levels/framework/level_controller.h"
 #include "levels/framework/scene_steps.h"
+#include "pipeline/pimple_pinch.h"
 
 using namespace engine;
 using namespace levelsteps;
@@ -52,4 +53,83 @@ Routine LevelController::ToolArrivesAndOpens(Ref<GameObject> tool, Ref<GameObjec
   reparent(child(child(tool, 0), 0), tool.get());
   co_await wait(0.03);
   checkZoomIn();
+}
+
+Routine LevelController::ToolOpensWithSound(Ref<GameObject> tool, int sfxChild) {
+  co_await wait(0.2);
+  playClip(tool.get());
+  co_await wait(1.3);
+  sfx(sfxChild);
+  co_await wait(0.65);
+  stopSfx(sfxChild);
+  co_await wait(2.0);
+  disableClip(tool.get());
+  startAnimationComplete();
+}
+
+Routine LevelController::HeadPressesTarget(Ref<GameObject> tool, PressPoses poses) {
+  auto head = [tool] { return child(tool, 0); };
+  if (PimplePinch* p = pimple()) moveTo(head(), p->PinchPos, 0.15, Ease::Linear);
+  co_await wait(0.15);
+  scaleY(child(head(), 1), 0.4, 0.6, Ease::Linear);
+  moveTo(head(), poses.press, 0.6, Ease::Linear);
+  co_await wait(0.8);
+  moveTo(child(head(), 3), Vec2{0, 206.1f}, 1.0, Ease::Linear);
+  scaleY(child(head(), 2), 0, 1.0, Ease::Linear);
+  co_await wait(0.6);
+  fadeTo(child(child(FaceObj, 0), size_t(poses.faceLayer)), 0, 1.2, Ease::Linear);
+  co_await wait(0.85);
+  moveTo(head(), poses.rest, 0.4, Ease::InQuart);
+  scaleY(child(head(), 1), 1, 0.4, Ease::InQuart);
+  co_await wait(0.6);
+  finishPinchStep();
+}
+
+Routine LevelController::KitArrivesAndPlays(Ref<GameObject> tool, Ref<GameObject> marker, int sfxChild,
+                                            double firstWait, double clipSeconds) {
+  co_await wait(firstWait);
+  sfx(sfxChild);
+  moveTo(tool.get(), marker, 0.4, Ease::Linear);
+  co_await wait(0.48);
+  playClip(tool.get());
+  co_await wait(clipSeconds);
+  setActive(child(tool, 1), false);
+  disableClip(tool.get());
+  checkZoomIn();
+}
+
+Routine LevelController::SpaToolArrivesAndFlies(Ref<GameObject> tool, Ref<GameObject> marker, int sfxChild,
+                                                Ref<GameObject> leftover) {
+  co_await wait(0.65);
+  sfx(sfxChild);
+  moveTo(tool.get(), marker, 0.44, Ease::Linear);
+  co_await wait(0.48);
+  playClip(tool.get());
+  co_await wait(1.45);
+  disableClip(tool.get());
+  moveTo(child(tool, 1), child(tool, 3), 0.65, Ease::OutBack);
+  co_await wait(0.35);
+  checkZoomIn();
+  co_await wait(1.0);
+  setActive(child(tool, 1), false);
+  setActive(leftover, false);
+}
+
+Routine LevelController::ToolArrivesAndPlays(Ref<GameObject> tool, Ref<GameObject> marker, int sfxChild, bool handOver) {
+  sfx(sfxChild);
+  moveTo(tool.get(), marker, 0.4, Ease::Linear);
+  co_await wait(0.45);
+  playClip(tool.get());
+  co_await wait(2.9);
+  disableClip(tool.get());
+  if (handOver) enableCurrentTool();
+  co_await wait(0.03);
+  checkZoomIn();
+}
+
+Routine LevelController::AdvertBreakThenNext(double before, double after) {
+  co_await wait(before);
+  co_await AdvertBreak();
+  co_await wait(after);
+  nextModule();
 }

@@ -9,6 +9,14 @@
 using namespace engine;
 using namespace levelsteps;
 
+namespace {
+
+// The pore vacuum's glass tip. The tool itself stands unturned (a drag across the screen's middle
+// levels a tool) and holds its drawing turned in child 0, so the tip's x runs along the tool.
+GameObject* vacuumTip(GameObject* tool) { return child(child(tool, 0), 0); }
+
+}  // namespace
+
 // ---- Module start and end routines
 
 Routine Face2_Treatment::Module1StartFunctionCoroutine() {
@@ -139,12 +147,12 @@ Routine Face2_Treatment::Tool1Anim_Wait() {
   if (PimplePinch* p = pimple()) moveTo(pinchTool(), p->PosAnim, 0.35, Ease::Linear);
   co_await wait(0.15);
   sfx(0);
-  moveX(child(pinchTool(), 0), 427, 0.2, Ease::Linear);
+  moveX(vacuumTip(pinchTool()), 427, 0.2, Ease::Linear);
   co_await wait(0.05);
   // The throb of the pimple's head: the tweens whose id is its SpriteBase object's name.
   std::string throb = pimple() && pimple()->SpriteBase ? pimple()->SpriteBase->name : std::string();
   if (!throb.empty()) playTweens(throb);
-  setSprite(child(pinchTool(), 0), "Obj/TipFade");
+  setSprite(vacuumTip(pinchTool()), "Obj/TipFade");
   co_await wait(0.1);
   showSprite(child(pimpleObject(), 2));
   scaleTo(child(pimpleObject(), 2), {1, 1}, 0.4, Ease::Linear);
@@ -154,7 +162,7 @@ Routine Face2_Treatment::Tool1Anim_Wait() {
   co_await wait(0.12);
   if (PimplePinch* p = pimple()) moveTo(pinchTool(), p->PinchBack, 0.2, Ease::Linear);
   co_await wait(0.1);
-  setSprite(child(pinchTool(), 0), "Obj/TipFull");
+  setSprite(vacuumTip(pinchTool()), "Obj/TipFull");
   co_await wait(0.15);
   finishPinchStep();
 }

@@ -176,13 +176,6 @@ Routine Face3_Treatment::Module4End_Wait() {
 
 // ---- Modules 5 to 10: spa steps and the lip gloss
 
-Routine Face3_Treatment::BreakThenNext() {
-  co_await wait(0.2);
-  co_await AdvertBreak();
-  co_await wait(0.1);
-  nextModule();
-}
-
 Routine Face3_Treatment::Module5Start_Wait() {
   co_await wait(0.2);
   co_await AdvertBreak();
@@ -220,9 +213,9 @@ void registerLevel03Types() {
         .routine("Module4End_fun", &T::Module4End_Wait)
         .routine("Module5Start_fun", &T::Module5Start_Wait)
         .routine("Module6Start_fun", [](T& c) { return c.ZoomInThenHide(0.1, c.SpaModule5); })
-        .routine("Module6End_fun", &T::BreakThenNext)
+        .routine("Module6End_fun", [](T& c) { return c.AdvertBreakThenNext(0.2, 0.1); })
         .routine("Module8Start_fun", [](T& c) { return c.ZoomInAfter(0.1); })
-        .routine("Module8End_fun", &T::BreakThenNext)
+        .routine("Module8End_fun", [](T& c) { return c.AdvertBreakThenNext(0.2, 0.1); })
         .routine("Module10Start_fun", [](T& c) { return c.ToolArrivesAndOpens(c.MU_Tool3, c.MU_Tool3_In, 5); })
         .routine("SpaM1_Animfun", [](T& c) { return c.SpaToolOpening(c.SpaTool_1, {.clipSeconds = 3.0, .flySeconds = 0.8, .handOverWait = 0.37, .clipOffBeforeFly = false}); })
         .routine("SpaM3_Animfun", [](T& c) { return c.SpaToolOpening(c.SpaTool_3, {.clipSeconds = 1.45, .flySeconds = 0.65, .handOverWait = 0.35, .clipOffBeforeFly = true}); });

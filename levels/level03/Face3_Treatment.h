@@ -31,9 +31,7 @@ class Face3_Treatment : public LevelController {
   engine::Routine M4Tool2Anim_Wait();
   engine::Routine Module4End_Wait();
   engine::Routine Module5Start_Wait();
-  // Module 6's and 8's end: 0.2 s, the advert break, 0.1 s, next module.
-  engine::Routine BreakThenNext();
-  // Modules 6, 8 and 10 and the two spa openings run the framework's shared routines with this
+  // Modules 6, 8 and 10, the ends of 6 and 8 and the two spa openings run the framework's shared routines with this
   // level's objects and numbers (registered in Face3_Treatment.cpp).
 
  private:

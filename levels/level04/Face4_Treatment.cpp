@@ -17,21 +17,6 @@ Routine Face4_Treatment::Module1Start_Wait() {
   checkZoomIn();
 }
 
-Routine Face4_Treatment::Tool3End_Wait() {
-  co_await wait(0.6);
-  co_await AdvertBreak();
-  co_await wait(0.07);
-  co_await wait(0.8);
-  nextModule();
-}
-
-Routine Face4_Treatment::Module6EndFun_Wait() {
-  co_await wait(0.6);
-  co_await AdvertBreak();
-  co_await wait(0.75);
-  nextModule();
-}
-
 Routine Face4_Treatment::Tool7End_Wait() {
   co_await wait(0.2);
   fadeTo(DimScreen.get(), 1, 0.8, Ease::Linear);
@@ -50,15 +35,7 @@ Routine Face4_Treatment::Module8Start_Wait() {
   co_await wait(0.1);
   co_await AdvertBreak();
   co_await wait(0.1);
-  co_await wait(0.2);
-  sfx(3);
-  moveTo(Tool1_Spa.get(), Tool1_ScenePos, 0.4, Ease::Linear);
-  co_await wait(0.48);
-  playClip(Tool1_Spa.get());
-  co_await wait(3.1);
-  setActive(child(Tool1_Spa, 1), false);
-  disableClip(Tool1_Spa.get());
-  checkZoomIn();
+  co_await KitArrivesAndPlays(Tool1_Spa, Tool1_ScenePos, 3, 0.2, 3.1);
 }
 
 Routine Face4_Treatment::Module9Start_Wait() {
@@ -67,22 +44,6 @@ Routine Face4_Treatment::Module9Start_Wait() {
   co_await wait(1.05);
   setSprite(RedSpots.get(), "Obj/BlackSpots_F4");
   setActive(SpaModule8, false);
-}
-
-Routine Face4_Treatment::Module10Start_Wait() {
-  co_await wait(0.65);
-  sfx(5);
-  moveTo(SpaTool_3.get(), Tool3Spa_ScenePos, 0.44, Ease::Linear);
-  co_await wait(0.48);
-  playClip(SpaTool_3.get());
-  co_await wait(1.45);
-  disableClip(SpaTool_3.get());
-  moveTo(child(SpaTool_3, 1), child(SpaTool_3, 3), 0.65, Ease::OutBack);
-  co_await wait(0.35);
-  checkZoomIn();
-  co_await wait(1.0);
-  setActive(child(SpaTool_3, 1), false);
-  setActive(RedSpots, false);
 }
 
 Routine Face4_Treatment::Module11Start_Wait() {
@@ -98,39 +59,7 @@ Routine Face4_Treatment::Module11EndFun_Wait() {
   nextModule();
 }
 
-Routine Face4_Treatment::Module13EndFun_Wait() {
-  co_await wait(0.6);
-  co_await AdvertBreak();
-  co_await wait(0.05);
-  co_await wait(0.75);
-  nextModule();
-}
-
-Routine Face4_Treatment::Module15Start_Wait() {
-  sfx(5);
-  moveTo(Tool5_MU.get(), Tool5_MU_ScenePos, 0.4, Ease::Linear);
-  co_await wait(0.45);
-  playClip(Tool5_MU.get());
-  co_await wait(2.9);
-  disableClip(Tool5_MU.get());
-  enableCurrentTool();
-  co_await wait(0.03);
-  checkZoomIn();
-}
-
 // ---- Tool start animations
-
-Routine Face4_Treatment::Tool1_StartAnim_Wait() {
-  co_await wait(0.2);
-  playClip(Tool1.get());
-  co_await wait(1.3);
-  sfx(1);
-  co_await wait(0.65);
-  stopSfx(1);
-  co_await wait(2.0);
-  disableClip(Tool1.get());
-  startAnimationComplete();
-}
 
 Routine Face4_Treatment::Tool2_StartAnim_Wait() {
   co_await wait(0.2);
@@ -295,17 +224,17 @@ void registerLevel04Types() {
         .field("Tool2_MU_ScenePos", &T::Tool2_MU_ScenePos)
         .field("Tool5_MU_ScenePos", &T::Tool5_MU_ScenePos);
     b.routine("Module1Start_fun", &T::Module1Start_Wait)
-        .routine("Tool3End_Fun", &T::Tool3End_Wait)
-        .routine("Module6EndFun", &T::Module6EndFun_Wait)
+        .routine("Tool3End_Fun", [](T& c) { return c.AdvertBreakThenNext(0.6, 0.87); })
+        .routine("Module6EndFun", [](T& c) { return c.AdvertBreakThenNext(0.6, 0.75); })
         .routine("Tool7End_Fun", &T::Tool7End_Wait)
         .routine("Module8Start_fun", &T::Module8Start_Wait)
         .routine("Module9Start_fun", &T::Module9Start_Wait)
-        .routine("Module10Start_fun", &T::Module10Start_Wait)
+        .routine("Module10Start_fun", [](T& c) { return c.SpaToolArrivesAndFlies(c.SpaTool_3, c.Tool3Spa_ScenePos, 5, c.RedSpots); })
         .routine("Module11Start_fun", &T::Module11Start_Wait)
         .routine("Module11EndFun", &T::Module11EndFun_Wait)
-        .routine("Module13EndFun", &T::Module13EndFun_Wait)
-        .routine("Module15Start_Fun", &T::Module15Start_Wait)
-        .routine("Tool1_StartAnim_fun", &T::Tool1_StartAnim_Wait)
+        .routine("Module13EndFun", [](T& c) { return c.AdvertBreakThenNext(0.6, 0.8); })
+        .routine("Module15Start_Fun", [](T& c) { return c.ToolArrivesAndPlays(c.Tool5_MU, c.Tool5_MU_ScenePos, 5, true); })
+        .routine("Tool1_StartAnim_fun", [](T& c) { return c.ToolOpensWithSound(c.Tool1, 1); })
         .routine("Tool2_StartAnim_fun", &T::Tool2_StartAnim_Wait)
         .routine("Tool4_StartAnim_fun", &T::Tool4_StartAnim_Wait)
         .routine("Tool6_StartAnim_fun", &T::Tool6_StartAnim_Wait)

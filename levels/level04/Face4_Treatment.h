@@ -22,20 +22,15 @@ class Face4_Treatment : public LevelController {
   engine::Ref<engine::GameObject> Tool1_TScenePos, Tool1_ScenePos, Tool3Spa_ScenePos, Tool2_MU_ScenePos, Tool5_MU_ScenePos;
 
   // The timed routines, each registered under the operation the scene calls (in brackets).
-  // Module start and end routines.
+  // Module start and end routines. Tool1_StartAnim_fun, the ends around an advert break and the
+  // tools of modules 10 and 15 run the framework's shared routines (registered in the .cpp).
   engine::Routine Module1Start_Wait();
-  engine::Routine Tool3End_Wait();
-  engine::Routine Module6EndFun_Wait();
   engine::Routine Tool7End_Wait();
   engine::Routine Module8Start_Wait();
   engine::Routine Module9Start_Wait();
-  engine::Routine Module10Start_Wait();
   engine::Routine Module11Start_Wait();
   engine::Routine Module11EndFun_Wait();
-  engine::Routine Module13EndFun_Wait();
-  engine::Routine Module15Start_Wait();
   // Tool start animations.
-  engine::Routine Tool1_StartAnim_Wait();
   engine::Routine Tool2_StartAnim_Wait();
   engine::Routine Tool4_StartAnim_Wait();
   engine::Routine Tool6_StartAnim_Wait();

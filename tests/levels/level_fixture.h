@@ -457,10 +457,19 @@ class LevelTest : public ::testing::Test {
   static void makeCurrent(PimplePinch& p) { PimplePinch::pinched = Ref<PimplePinch>(&p); }
   // Makes the card on `cardPath` the current card, with `toolPath` its first input object, as the
   // sequencer leaves it.
+  // The current card, its first input object `toolPath`, made for the module now running.
   void cardWithTool(std::string_view toolPath, std::string_view cardPath = "CardTemplate") {
+    GameObject& card = earlierCardWithTool(toolPath, cardPath);
+    if (MakeUpModule* m = ModulesControl::instance ? ModulesControl::instance->currentModule() : nullptr)
+      m->scratchObject = Ref<GameObject>(&card);
+  }
+  // The current card as an earlier module left it: the module now running has no card yet.
+  GameObject& earlierCardWithTool(std::string_view toolPath, std::string_view cardPath = "CardTemplate") {
     auto& card = comp<ScratchCardManager>(cardPath);
     card.inputObjects = {Ref<GameObject>(&at(toolPath))};
     ModulesControl::manager = Ref<ScratchCardManager>(&card);
+    if (MakeUpModule* m = ModulesControl::instance ? ModulesControl::instance->currentModule() : nullptr) m->scratchObject.reset();
+    return card.gameObject();
   }
 
   double now() { return rt.time().time; }

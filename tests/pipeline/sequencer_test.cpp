@@ -170,6 +170,48 @@ TEST_F(SequencerTest, ThreeItemsGiveThreeCardsEachSixTenthsAfterThePreviousItemF
   EXPECT_TIME(traceTime("module_end"), done[2]["t"].get<double>());
 }
 
+// A finished card stays in the scene: what was rubbed away is hidden with it, what was painted on
+// (cream, colour, lipstick) stays on the face through the later modules.
+struct FinishedLayerCase {
+  ScratchMode mode;
+  float finishingShare;
+  bool layerShown;
+};
+
+void PrintTo(const FinishedLayerCase& c, std::ostream* os) { *os << (c.mode == ScratchMode::Erase ? "erase" : "restore") << " at " << c.finishingShare; }
+
+class FinishedLayerTest : public SequencerTest, public ::testing::WithParamInterface<FinishedLayerCase> {};
+
+TEST_P(FinishedLayerTest, AFinishedCardHidesAnErasedLayerAndKeepsAPaintedOne) {
+  const FinishedLayerCase c = GetParam();
+  MakeupTool& tool = makeTool("Brush");
+  MakeUpModule stall;  // the level goes on while the layer is looked at
+  ModulesControl& mc = makeSequencer({makeOverModule(tool, 1, c.mode), stall});
+  runUntilEvents("card_ready", 1);
+  runTo(now() + 0.5);
+  GameObject& layer = *mc.makeup->makeUpModules[0].scratchObject;
+  auto& surface = *layer.child(2)->getComponent<SpriteRenderer>();
+  ASSERT_TRUE(surface.isActiveAndEnabled());
+  progress().report(c.finishingShare);
+  ASSERT_EQ(Trace::recorded("card_done").size(), 1u);
+  ASSERT_EQ(mc.scratchNum, 1);
+  runTo(now() + 5);
+  EXPECT_TRUE(layer.activeInHierarchy());
+  EXPECT_EQ(surface.isActiveAndEnabled(), c.layerShown);
+  EXPECT_NE(surface.sprite, nullptr);
+  EXPECT_GT(surface.color.a, 0.0f);
+  if (c.layerShown) {
+    EXPECT_FLOAT_EQ(layer.getComponent<ScratchCard>()->share(), 0.0f) << "the whole colour is on, not only what was painted";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FinishedLayerTest,
+                         ::testing::Values(FinishedLayerCase{ScratchMode::Erase, 0.97f, false},
+                                           FinishedLayerCase{ScratchMode::Restore, 0.03f, true}),
+                         [](const ::testing::TestParamInfo<FinishedLayerCase>& i) {
+                           return i.param.mode == ScratchMode::Erase ? "erased" : "painted";
+                         });
+
 TEST_F(SequencerTest, SortingOrdersStackOnThePlaceholderAndTheRunningOffset) {
   MakeupTool& tool = makeTool("Sponge");
   MakeUpModule m = makeOverModule(tool, 2);
@@ -265,31 +307,81 @@ TEST_F(SequencerTest, ScenePlaceholdersAndPimpleCollidersAreSetUpAtStart) {
   EXPECT_FALSE(pimple.getComponent<BoxCollider2D>()->enabled());
 }
 
-// A card still being painted when level code has moved the sequencer on finishes by itself only.
-TEST_F(SequencerTest, ACardFinishingAfterTheSequencerMovedOnOnlySwitchesItselfOff) {
+// Level code moving the sequencer on while the module's card is still open (a makeup panel's Next
+// before the colour is on) takes the card and its tool along: the card stops where it is, the tool
+// is switched off and leaves, riding out in its holder when it came in one, however far its fly-in
+// had got; the next module's own cards count as before.
+class LeftOpenTest : public SequencerTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(LeftOpenTest, AModuleLeftWithItsCardOpenStopsTheCardAndSendsItsToolAway) {
+  const double leftAfter = GetParam();
+  GameObject& kit = make("Kit", {6, -3});
+  GameObject& brush = make("Shadow", {0, 0}, &kit);
+  brush.addComponent<SpriteRenderer>().sprite = solid({100, 100}, "Shadow");
+  brush.addComponent<BoxCollider2D>().size = {2, 2};
+  auto& shadow = brush.addComponent<MakeupTool>();
+  shadow.scenePos = &make("Shadow_Scene", {0.2f, 0.5f}, &kit);
+  shadow.endPos = &make("Shadow_Slot", {0, 0}, &kit);
+  shadow.dependendOnParent = true;
+  shadow.parentScenePos = &make("Kit_Scene", {0, -3});
+  shadow.parentEndPos = &make("Kit_End", {6, -3});
+  shadow.posInterval = 0.5f;
   MakeupTool& lipstick = makeTool("Lipstick");
-  MakeupTool& shadow = makeTool("Shadow");
-  ModulesControl& mc = makeSequencer({makeOverModule(lipstick, 1, ScratchMode::Restore), makeOverModule(shadow, 2, ScratchMode::Restore)});
+  ModulesControl& mc = makeSequencer({makeOverModule(shadow, 1, ScratchMode::Restore), makeOverModule(lipstick, 2, ScratchMode::Restore)});
   runUntilEvents("card_ready", 1);
-  ScratchProgress& lips = progress();
-  ScratchCard& lipsCard = card();
+  ScratchProgress& shade = progress();
+  ScratchCard& shadeCard = card();
+  runTo(now() + leftAfter);
+  shade.report(0.5f);  // half painted
   mc.NextModule(false);  // a makeup panel's Next
-  // Finishing before the next module's card exists: the sequencer stays where it is.
-  lips.report(0.02f);
-  EXPECT_FALSE(lipsCard.enabled());
-  EXPECT_FALSE(lips.enabled());
+  EXPECT_FALSE(shadeCard.enabled());
+  EXPECT_FALSE(shade.enabled());
+  EXPECT_TRUE(shadeCard.gameObject().child(2)->getComponent<SpriteRenderer>()->enabled()) << "what was painted stays";
+  EXPECT_FALSE(shadow.enabled());
+  runTo(now() + 1.1);
+  EXPECT_EQ(kit.transform().localPosition, shadow.parentEndPos->transform().localPosition) << "the holder has left";
+  EXPECT_EQ(brush.transform().localPosition, shadow.endPos->transform().localPosition);
+  EXPECT_FALSE(shadow.enabled()) << "it is not handed over";
+  size_t shadowReady = 0;
+  for (auto& e : Trace::recorded("tool_ready")) shadowReady += e["tool"] == "Shadow";
+  EXPECT_EQ(shadowReady, leftAfter < 0.5 ? 0u : 1u) << "a fly-in cut short never arrives";
+  shade.report(0.0f);  // a late report of the stopped card changes nothing
   EXPECT_EQ(mc.scratchNum, 1);
   EXPECT_EQ(mc.makeupNum, 0);
   EXPECT_EQ(moduleEvents("module_end"), (std::vector<int>{0}));
   runUntilEvents("card_ready", 2);
   ScratchProgress& first = progress();
   EXPECT_TRUE(card().enabled());
-  EXPECT_EQ(mc.makeupNum, 0);
   first.report(0.01f);
   EXPECT_EQ(mc.makeupNum, 1);  // the current module's own card still counts
   runUntilEvents("card_ready", 3);
   progress().report(0.0f);
   EXPECT_EQ(moduleEvents("module_end"), (std::vector<int>{0, 1}));
+}
+
+// During the tool's fly-in, and once it is the player's.
+INSTANTIATE_TEST_SUITE_P(When, LeftOpenTest, ::testing::Values(0.1, 0.6),
+                         [](const ::testing::TestParamInfo<double>& i) { return i.param < 0.5 ? "flying_in" : "handed_over"; });
+
+// A card asked for just before level code moved on is not made: its tool would fly in over the
+// next module.
+TEST_F(SequencerTest, ACardAskedForByAModuleLeftMeanwhileIsNotMade) {
+  MakeupTool& shadow = makeTool("Shadow");
+  MakeupTool& lipstick = makeTool("Lipstick");
+  MakeUpModule stall;
+  shadow.setEnabled(false);
+  ModulesControl& mc = makeSequencer({makeOverModule(shadow, 1, ScratchMode::Restore), stall, makeOverModule(lipstick, 1)});
+  frame();
+  ASSERT_TRUE(Trace::recorded("card_ready").empty());
+  runTo(now() + 0.3);  // module 0's card is on its way
+  mc.NextModule(false);
+  runTo(now() + 2);
+  EXPECT_TRUE(Trace::recorded("card_ready").empty());
+  EXPECT_EQ(shadow.transform().localPosition, shadow.endPos->transform().localPosition) << "the tool stayed away";
+  EXPECT_FALSE(shadow.enabled());
+  mc.NextModule(false);
+  runUntilEvents("card_ready", 1);
+  EXPECT_EQ(Trace::recorded("card_ready")[0]["module"], 2);
 }
 
 struct ConfigCase {

@@ -1,8 +1,10 @@
 #include "engine/audio/audio.h"
 #include "engine/render/button.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/ui_image.h"
 #include "engine/tween/tween.h"
 #include "shell/level_selection.h"
+#include "shell/notice.h"
 #include "shell/play_sound.h"
 #include "shell_fixture.h"
 
@@ -16,7 +18,10 @@ constexpr double kIntro = 1.17;
 
 class MenuTest : public ShellTest {
  protected:
-  void SetUp() override { startWorld(scenesWith("menu", {"MainMenu"}, {"Loading"})); }
+  // Every level of the panel is in the game here.
+  void SetUp() override {
+    startWorld(scenesWith("menu", {"MainMenu"}, {"Loading", "Face1_Treatment", "Face2_Treatment", "Face3_Treatment", "Face4_Treatment", "Face5_Treatment"}));
+  }
 
   Button& playButton() { return *at("Canvas/PlayObj/Play").getComponent<Button>(); }
 };
@@ -113,6 +118,62 @@ TEST_P(LevelButton, WritesItsKeyWhateverTheProgressAndLeavesTheProgressAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Levels1To5, LevelButton, ::testing::Range(1, 6));
 
+// Only levels 2 and 4 are in the game, as today: the other buttons show "Coming soon" and open
+// nothing when pressed (a shake, no scene change, the panel still answers). A level whose scene
+// is added loses its badge and opens.
+class ComingSoon : public MenuTest {
+ protected:
+  void SetUp() override { startWorld(scenesDir = scenesWith("soon", {"MainMenu"}, {"Loading", "Face2_Treatment", "Face4_Treatment"})); }
+  void openPanel() {
+    load("MainMenu");
+    runTo(kIntro + 0.1);
+    tap("Canvas/Levels");
+    runTo(now() + 0.3);
+  }
+  GameObject& button(int n) { return at("Canvas/LevelPanel/Window/PanelSelection/Level" + std::to_string(n)); }
+  bool badgeShown(int n) { return button(n).findChild("ComingSoon")->activeInHierarchy(); }
+  fs::path scenesDir;
+};
+
+TEST_F(ComingSoon, ALevelNotInTheGameSaysSoAndOpensNothing) {
+  Settings::set(Keys::Lvl_Comp, 2);
+  openPanel();
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(badgeShown(n), n != 2 && n != 4) << "Level" << n;
+  // The badge lets presses through to its button.
+  for (int n : {1, 3, 5}) EXPECT_EQ(input->hitTest(uiScreenQuad(button(n), Screen::size())->bounds().center()), &button(n));
+  for (int n : {3, 1, 5}) {
+    SCOPED_TRACE("Level" + std::to_string(n));
+    tap(button(n));
+    double pressed = now();
+    bool shaking = false;
+    probe(pressed + 0.1, [&] { shaking = std::abs(button(n).transform().localEulerAngles.z) > 0.5f; });
+    runTo(pressed + 1);
+    EXPECT_TRUE(shaking);
+    EXPECT_FLOAT_EQ(button(n).transform().localEulerAngles.z, 0) << "it settles back";
+    EXPECT_TRUE(events("scene_request").empty());
+    EXPECT_EQ(GameManager::Instance().SceneName, "");
+    EXPECT_EQ(scenes->activeSceneName(), "MainMenu");
+    for (int k = 1; k <= 5; ++k) EXPECT_TRUE(button(k).getComponent<Button>()->enabled()) << "Level" << k << " still answers";
+  }
+  EXPECT_EQ(events("level_coming_soon").size(), 3u);
+  EXPECT_EQ(Settings::get(Keys::Lvl_Comp), 2);
+  // A level that is there still opens.
+  tap(button(2));
+  runTo(now() + 0.5);
+  EXPECT_EQ(GameManager::Instance().SceneName, "Level2");
+  EXPECT_EQ(scenes->activeSceneName(), "Loading");
+}
+
+TEST_F(ComingSoon, ALevelWhoseSceneArrivesLosesItsBadgeAndOpens) {
+  std::ofstream(scenesDir / "Face3_Treatment.json") << R"({"objects": [{"name": "Stub_Face3_Treatment"}]})";
+  openPanel();
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(badgeShown(n), n == 1 || n == 5) << "Level" << n;
+  tap(button(3));
+  runTo(now() + 0.5);
+  EXPECT_EQ(GameManager::Instance().SceneName, "Level3");
+  EXPECT_TRUE(events("level_coming_soon").empty());
+}
+
 TEST(LevelSprites, OnlyTheFiveLevelPicturesNameALevel) {
   EXPECT_EQ(LevelSelection::keyForSprite("Level_1"), "Level1");
   EXPECT_EQ(LevelSelection::keyForSprite("Level_5"), "Level5");
@@ -186,6 +247,44 @@ TEST_F(MenuTest, TheSmallButtonsOpenTheConfiguredLinks) {
   tap("Canvas/MoreGames");
   EXPECT_EQ(Links::lastOpened(), "https://store.example/dev?id=42");
   EXPECT_EQ(events("link").size(), 3u);
+}
+
+// Runs with PATH pointing at an empty folder and real link opening: a desktop without xdg-open.
+struct NoLinkOpener {
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  fs::path empty = freshDir("no_opener");
+  NoLinkOpener() {
+    setenv("PATH", empty.c_str(), 1);
+    Links::setDryRun(false);
+  }
+  ~NoLinkOpener() {
+    Links::setDryRun(true);
+    setenv("PATH", path.c_str(), 1);
+    fs::remove_all(empty);
+  }
+};
+
+TEST_F(MenuTest, ALinkThisDeviceCannotOpenSaysSoBrieflyAndTheMenuGoesOn) {
+  load("MainMenu");
+  runTo(kIntro + 0.6);
+  {
+    NoLinkOpener noOpener;
+    EXPECT_FALSE(Links::deviceCanOpen());
+    tap("Canvas/PrivacyPolicy");
+  }
+  auto notices = events("notice");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0]["text"], "Links can't be opened on this device");
+  Notice* n = rt->findObjectOfType<Notice>(true);
+  ASSERT_NE(n, nullptr);
+  ASSERT_NE(n->group.get(), nullptr);
+  runUnscaled(0.3);
+  EXPECT_FLOAT_EQ(n->group->alpha, 1);
+  runUnscaled(3.0);
+  EXPECT_FLOAT_EQ(n->group->alpha, 0);
+  // The plate never takes a press: the menu's buttons under it still work.
+  tap("Canvas/MoreGames");
+  EXPECT_EQ(Links::lastOpened(), GameConfig::get().moreGames);
 }
 
 }  // namespace

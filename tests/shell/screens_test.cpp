@@ -14,7 +14,8 @@ using namespace engine;
 class ShellScreens : public ShellTest {
  protected:
   void SetUp() override {
-    startWorld(scenesWith("screens", {"Splash", "MainMenu", "Loading"}, {}));
+    // Levels 2 and 4 are in the game, as today; the level panel shows the others as coming soon.
+    startWorld(scenesWith("screens", {"Splash", "MainMenu", "Loading"}, {"Face2_Treatment", "Face4_Treatment"}));
     dir = buildDir() / "screens";
     fs::create_directories(dir);
   }

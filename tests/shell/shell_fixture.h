@@ -44,11 +44,18 @@ inline fs::path buildDir() {
   return d ? fs::path(d) : fs::current_path();
 }
 
+// The folders made for the running test, removed when it ends.
+inline std::vector<fs::path>& madeDirs() {
+  static std::vector<fs::path> dirs;
+  return dirs;
+}
+
 // A folder of its own under the system's temporary folder, emptied.
 inline fs::path freshDir(const std::string& name) {
   fs::path d = fs::temp_directory_path() / ("bloom_shell_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(d);
   fs::create_directories(d);
+  madeDirs().push_back(d);
   return d;
 }
 
@@ -119,6 +126,10 @@ class ShellTest : public ::testing::Test {
     rt.reset();
     engine::Ads::setBackend(nullptr);
     engine::Resources::reset();
+    engine::Settings::setDataDir({});
+    std::error_code ec;
+    for (const fs::path& d : madeDirs()) fs::remove_all(d, ec);
+    madeDirs().clear();
   }
 
   // Loads a scene at once, failing the test with its errors when it cannot.

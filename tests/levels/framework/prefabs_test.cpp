@@ -80,27 +80,27 @@ TEST_F(Prefabs, TheDimScreenNeverBlocksInputWhileTheLoadingOverlayDoes) {
 
 TEST_F(Prefabs, EachPanelHoldsSixItemsWhoseColoursMatchTheFaceLayers) {
   ASSERT_TRUE(load("MakeupFixture", 4));
-  struct PanelSpec {
+  struct PanelCase {
     const char* panel;
     const char* kind;
     const char* layer;
     std::vector<std::string> colours;
   };
-  const PanelSpec specs[] = {{"Panel_EyeShade", "EyeShade", "EyeShadow", {"Plum", "Sky", "Peach", "Mint", "Rose", "Bronze"}},
-                             {"Panel_Lipstick", "Lipstick", "Lipstick", {"Rose", "Berry", "Pink", "Red", "Coral", "Violet"}}};
-  for (const PanelSpec& s : specs) {
-    GameObject& panel = at(std::string("MakeupPanels/") + s.panel);
+  const PanelCase panels[] = {{"Panel_EyeShade", "EyeShade", "EyeShadow", {"Plum", "Sky", "Peach", "Mint", "Rose", "Bronze"}},
+                              {"Panel_Lipstick", "Lipstick", "Lipstick", {"Rose", "Berry", "Pink", "Red", "Coral", "Violet"}}};
+  for (const PanelCase& c : panels) {
+    GameObject& panel = at(std::string("MakeupPanels/") + c.panel);
     EXPECT_EQ(panel.childCount(), 6u);
-    for (const std::string& colour : s.colours) {
-      SCOPED_TRACE(std::string(s.kind) + "_" + colour);
-      GameObject* item = panel.findChild(std::string(s.kind) + "_" + colour);
+    for (const std::string& colour : c.colours) {
+      SCOPED_TRACE(std::string(c.kind) + "_" + colour);
+      GameObject* item = panel.findChild(std::string(c.kind) + "_" + colour);
       ASSERT_NE(item, nullptr);
       auto* sel = item->getComponent<MakeoverSelection>();
       ASSERT_NE(sel, nullptr);
       ASSERT_NE(sel->selectionSprite, nullptr);
-      EXPECT_EQ(sel->selectionSprite->path(), std::string("Obj/Ch4_") + s.layer + "_" + colour);
+      EXPECT_EQ(sel->selectionSprite->path(), std::string("Obj/Ch4_") + c.layer + "_" + colour);
       ASSERT_TRUE(sel->spriteImg);
-      EXPECT_EQ(sel->spriteImg->sprite->path(), std::string("Makeup/") + s.kind + "_" + colour);
+      EXPECT_EQ(sel->spriteImg->sprite->path(), std::string("Makeup/") + c.kind + "_" + colour);
       auto* button = item->getComponent<Button>();
       ASSERT_NE(button, nullptr);
       if (GameObject* lock = item->child(1)) {

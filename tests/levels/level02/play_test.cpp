@@ -3,6 +3,7 @@
 // on the panels and presses their Next, then checks what the level reported on the way.
 #include "engine/fx/particle_system.h"
 #include "tests/levels/level02/level02_test_support.h"
+#include "tests/levels/early_next.h"
 
 namespace level02test {
 namespace {
@@ -209,6 +210,36 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelThree) {
   for (auto& e : scenes->lastErrors()) errors += e.text + "\n";
   EXPECT_EQ(loaded, "Loading") << errors;
 }
+
+// A makeup panel's Next pressed after the colour was chosen but before it was painted on, at any
+// moment of the tool's coming in (tests/levels/early_next.h says what must happen).
+class EarlyNextTest : public LevelRuntime, public ::testing::WithParamInterface<leveltest::EarlyNext> {};
+
+TEST_P(EarlyNextTest, EverythingThePanelBroughtInLeavesAndStaysAway) {
+  const leveltest::EarlyNext& c = GetParam();
+  ASSERT_TRUE(loadLevel());
+  leveltest::EarlyNextWatch watch(c, rt);
+  Finger finger(rt, *es, [this] { frame(); });
+  finger.onFrame = [&] { watch(); };
+  auto step = [&] {
+    if (!finger.act()) finger.frame();
+  };
+  auto idle = [&] { finger.frame(); };
+  double pressed = 0;
+  leveltest::playWithEarlyNext(rt, c, step, idle, [&](Vec2 p) { finger.tap(p); }, pressed);
+  if (HasFatalFailure()) return;
+  watch.expectLeftAndAway(pressed, 13u);
+}
+
+// Right after the choice (the card is still to come), while the tool flies in, during the brush's
+// dip into the kit, and once it is handed over.
+INSTANTIATE_TEST_SUITE_P(Panels, EarlyNextTest,
+                         ::testing::Values(leveltest::EarlyNext{9, "EyeShadowKit/Tool2_MU", "EyeShadowKit", 0},
+                                           leveltest::EarlyNext{9, "EyeShadowKit/Tool2_MU", "EyeShadowKit", 0.3},
+                                           leveltest::EarlyNext{9, "EyeShadowKit/Tool2_MU", "EyeShadowKit", 2.0},
+                                           leveltest::EarlyNext{9, "EyeShadowKit/Tool2_MU", "EyeShadowKit", 4.5},
+                                           leveltest::EarlyNext{11, "Tool4_MU", "Tool4_MU", 0}, leveltest::EarlyNext{11, "Tool4_MU", "Tool4_MU", 0.3},
+                                           leveltest::EarlyNext{11, "Tool4_MU", "Tool4_MU", 2.0}));
 
 }  // namespace
 }  // namespace level02test

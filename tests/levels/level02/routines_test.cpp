@@ -309,34 +309,108 @@ TEST_F(RoutinesTest, Tool1ComesInWithTheDefaultEaseAndTheMakeupToolsLinearly) {
   EXPECT_NE(applyEase(kDefaultEase, 0.5), 0.5);
 }
 
-// "Enable the current tool" in a start routine acts on the current card's first input object: with
-// no card it switches nothing on; with a card left by an earlier module it switches that card's tool.
-TEST_F(RoutinesTest, EnablingTheCurrentToolWithoutACardDoesNothing) {
-  for (const char* op : {"Module11Start_Fun", "Module13Start_Fun"}) {
-    SCOPED_TRACE(op);
-    ASSERT_TRUE(loadQuiet([](json& doc) {
-      // No module makes a card: the start list of the first quiet module is all there is.
-      for (auto& o : doc["objects"])
-        if (o.value("name", "") == "Modules") o["components"][0]["makeUpModules"] = json::array();
-    }));
-    ModulesControl::manager.reset();
-    std::vector<MakeupTool*> tools = rt.findObjectsOfType<MakeupTool>();
-    for (MakeupTool* t : tools) t->setEnabled(false);
-    call(op);
-    runFor(4);
-    for (MakeupTool* t : tools) EXPECT_FALSE(t->enabled()) << t->gameObject().path();
-    EXPECT_TRUE(Trace::recorded("error").empty());
+// "Enable the current tool" in a start routine acts on the current card's first input object only
+// when that card is the running module's: with no card, or with the card an earlier module left
+// (a makeup panel closed before its colour was painted on), it switches nothing on.
+TEST_F(RoutinesTest, EnablingTheCurrentToolActsOnlyOnTheRunningModulesCard) {
+  enum class Card { None, Earlier, Running };
+  for (const char* op : {"Module11Start_Fun", "Module13Start_Fun"})
+    for (Card which : {Card::None, Card::Earlier, Card::Running}) {
+      SCOPED_TRACE(std::string(op) + (which == Card::None ? " without a card" : which == Card::Earlier ? " after the eye shadow's card" : " with its own card"));
+      ASSERT_TRUE(loadQuiet());
+      ModulesControl::manager.reset();
+      if (which == Card::Earlier) earlierCardWithTool("EyeShadowKit/Tool2_MU");
+      if (which == Card::Running) cardWithTool("EyeShadowKit/Tool2_MU");
+      std::vector<MakeupTool*> tools = rt.findObjectsOfType<MakeupTool>();
+      for (MakeupTool* t : tools) t->setEnabled(false);
+      auto& brush = comp<MakeupTool>("EyeShadowKit/Tool2_MU");
+      double on = std::string(op) == "Module11Start_Fun" ? 0.45 + 1.48 + 0.05 : 0.45 + 2.9;
+      call(op);
+      if (which == Card::Running) {
+        expectAt(on, [&] { return brush.enabled(); }, "the running module's tool on");
+      } else {
+        // Looked at just after the switch, before the zoom-in's own card brings its tool.
+        std::vector<std::string> switchedOn;
+        probe(now() + on + 0.01, [&] {
+          for (MakeupTool* t : tools)
+            if (t->enabled()) switchedOn.push_back(t->gameObject().path());
+        });
+        runFor(on + 0.05);
+        EXPECT_TRUE(switchedOn.empty()) << switchedOn[0];
+      }
+      EXPECT_TRUE(Trace::recorded("error").empty());
+    }
+}
+
+// The pore vacuum stands upright through a drag whose finger crosses the screen's middle column,
+// where the drag rule sets the tool's rotation to 0, and after it: its pictures stay upright and
+// its glass tip stays at the bottom of the pen, inside the box that meets the pimples.
+TEST_F(RoutinesTest, ThePoreVacuumStaysUprightThroughADragAcrossTheMiddle) {
+  // With BLOOM_LEVEL2_SHOTS set to a folder, pictures of the drag go there.
+  std::unique_ptr<Shots> shots;
+  if (const char* dir = std::getenv("BLOOM_LEVEL2_SHOTS")) shots = std::make_unique<Shots>(dir, 540, 960);
+  auto shot = [&](const std::string& name) {
+    if (shots) shots->take(rt, "vacuum-" + name);
+  };
+  GameObject& tool = *level().Tool1;
+  auto& vacuum = comp<MakeupTool>("Tool1");
+  std::function<GameObject*(GameObject&, std::string_view)> find = [&](GameObject& o, std::string_view name) -> GameObject* {
+    if (o.name == name) return &o;
+    for (size_t k = 0; k < o.childCount(); ++k)
+      if (GameObject* f = find(*o.child(k), name)) return f;
+    return nullptr;
+  };
+  GameObject* cup = find(tool, "Cup");
+  GameObject* body = find(tool, "Body");
+  ASSERT_TRUE(cup && body);
+  tool.transform().localPosition = vacuum.scenePos->transform().localPosition;
+  vacuum.setEnabled(true);
+  tool.getComponent<Collider>()->setEnabled(true);
+  frame();
+  // Where the tool stands in the scene: its tip is what touches the pimples.
+  const Vec2 tipToOrigin = cup->transform().position().xy() - tool.transform().position().xy();
+  ASSERT_LT(tipToOrigin.y, -0.5f) << "the tip hangs below the tool's origin";
+
+  std::string wrong;
+  auto look = [&](const char* when) {
+    if (!wrong.empty()) return;
+    for (GameObject* part : {cup, body})
+      if (wrong.empty() && std::abs(part->transform().rotationZ()) > 1e-3f) wrong = std::string(when) + ": " + part->name + " turned " + std::to_string(part->transform().rotationZ());
+    Vec2 tip = cup->transform().position().xy();
+    auto k = tool.getComponent<Collider>()->worldCorners();
+    Rect box{{std::min({k[0].x, k[1].x, k[2].x, k[3].x}), std::min({k[0].y, k[1].y, k[2].y, k[3].y})},
+             {std::max({k[0].x, k[1].x, k[2].x, k[3].x}), std::max({k[0].y, k[1].y, k[2].y, k[3].y})}};
+    if (wrong.empty() && !box.contains(tip)) wrong = std::string(when) + ": the tip is outside the box that meets the pimples";
+    if (wrong.empty() && box.max.y - box.min.y < box.max.x - box.min.x) wrong = std::string(when) + ": the box lies across the pen";
+  };
+  look("at rest");
+
+  // The finger presses the pen and goes left; the tool's screen point passes exactly the middle.
+  const float half = float(Screen::width() / 2);
+  const Vec2 origin = Camera::mainView().worldToScreen(tool.transform().position().xy(), Screen::size());
+  const Vec2 press{std::round(origin.x), std::round(origin.y)};
+  ASSERT_EQ(es->hitTest(press), &tool) << "the pen is pressed where it is drawn";
+  const Vec2 middle{press.x + (half - origin.x), press.y};
+  ASSERT_EQ(origin.x + (middle.x - press.x), half) << "the tool's screen point lands on the middle column";
+  ASSERT_GT(origin.x, half + 100);
+  es->down(press);
+  frame();
+  int step = 0;
+  for (Vec2 p : {Vec2{press.x - 40, press.y}, middle, Vec2{middle.x - 1, middle.y}, Vec2{middle.x - 200, middle.y - 30}}) {
+    es->move(p);
+    frame();
+    look("during the drag");
+    shot("drag-" + std::to_string(++step));
   }
-  for (const char* op : {"Module11Start_Fun", "Module13Start_Fun"}) {
-    SCOPED_TRACE(std::string(op) + " after the lipstick's card");
-    ASSERT_TRUE(loadQuiet());
-    cardWithTool("Tool4_MU");
-    auto& lipstick = comp<MakeupTool>("Tool4_MU");
-    lipstick.setEnabled(false);
-    double on = std::string(op) == "Module11Start_Fun" ? 0.45 + 1.48 + 0.05 : 0.45 + 2.9;
-    call(op);
-    expectAt(on, [&] { return lipstick.enabled(); }, "the card's tool on");
-  }
+  es->up(Vec2{middle.x - 200, middle.y - 30});
+  frame();
+  look("on release");
+  runFor(vacuum.posInterval + 0.2);
+  look("back at rest");
+  shot("back");
+  EXPECT_EQ(wrong, "");
+  EXPECT_NEAR(tool.transform().localPosition.x, vacuum.scenePos->transform().localPosition.x, 1e-4) << "it went home";
+  EXPECT_NEAR((cup->transform().position().xy() - tool.transform().position().xy()).y, tipToOrigin.y, 1e-4);
 }
 
 // Module 11's wand leaves the tube: after the clip it is the tool's own child, where it was.

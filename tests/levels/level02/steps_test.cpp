@@ -156,10 +156,11 @@ class StepsTest : public LevelTest {
     };
     for (auto& r : makeupStarts()) t.push_back(r);
 
-    // Tool1Animtion: the tip that fades and fills, on pimple 1's first step.
+    // Tool1Animtion: the tip that fades and fills, on pimple 1's first step. The vacuum holds its
+    // drawing (child 0) turned; the tip is the drawing's child 0.
     {
       PimplePinch& p = pimpleOf("Pimple_1");
-      std::string tool = toolOf("Pimple_1", 0), tip = kid(tool, {0}), head = kid(pimplePath("Pimple_1"), {2});
+      std::string tool = toolOf("Pimple_1", 0), tip = kid(tool, {0, 0}), head = kid(pimplePath("Pimple_1"), {2});
       t.push_back({"Tool1Animtion", {"Pimple_1", 0}, {
           {0, "tween", tool, "position " + xy(p.PinchPos) + " 0.1 Linear"},
           {0.1, "tween", tool, "position " + xy(p.PosAnim) + " 0.35 Linear"},

@@ -4,6 +4,7 @@
 #include "engine/fx/animation.h"
 #include "engine/fx/particle_system.h"
 #include "tests/levels/level03/level03_test_support.h"
+#include "tests/levels/on_screen.h"
 
 namespace level03test {
 namespace {
@@ -60,6 +61,12 @@ class ShotPlan {
   }
   void watchCard(MakeUpModule& m) {
     ScratchCardManager* card = ModulesControl::manager.get();
+    // The hair wash once the dirt has come out into the lather (it starts at a share of 0.4).
+    if (module_ == 1 && !dirtShot_ && card && card->isActiveAndEnabled())
+      if (auto* sc = card->gameObject().getComponent<ScratchCard>(); sc && sc->share() <= 0.15f) {
+        dirtShot_ = true;
+        later(0.5, label("dirt"));
+      }
     if (rubShot_ || !card || m.scratchObject.get() != &card->gameObject() || !card->isActiveAndEnabled()) return;
     auto* sc = card->gameObject().getComponent<ScratchCard>();
     float share = sc ? sc->share() : 0;
@@ -84,7 +91,7 @@ class ShotPlan {
   int module_ = -1;
   size_t seenReady_ = 0, seenCards_ = 0, seenBegins_ = 0;
   int pinches_ = 0;
-  bool rubShot_ = false, breakShot_ = false, finaleShot_ = false;
+  bool rubShot_ = false, dirtShot_ = false, breakShot_ = false, finaleShot_ = false;
 };
 
 class PlayTest : public Level3Test {
@@ -106,11 +113,29 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelOne) {
     shots = std::make_unique<Shots>(dir, w, h);
   }
   ASSERT_TRUE(loadLevel3());
+  // What each module brought in has left the screen by the time the next module has begun
+  // (0.8 s: the tool's and its kit's way out) and at the finale.
+  const char* const broughtIn[] = {"HairKit", "ShowerHair_Tool", "CleansingPad", "Table", "SpaTool_1",
+                                   "Towel", "SpaTool_3", "IceRoller", "KabukiBrush", "MU_Tool3"};
+  std::vector<std::string> leftBehind;
+  auto lookBack = [&](size_t upTo, const std::string& when) {
+    for (size_t j = 0; j < upTo; ++j)
+      if (std::string seen = drawnOnScreen(at(broughtIn[j])); !seen.empty()) leftBehind.push_back(seen + " " + when);
+  };
+  size_t begun = 0;
+  auto watchExits = [&] {
+    auto b = Trace::recorded("module_begin");
+    for (; begun < b.size(); ++begun) {
+      size_t k = begun;
+      probe(b[k]["t"].get<double>() + 0.8, [&, k] { lookBack(k, "in module " + std::to_string(k + 1)); });
+    }
+  };
   // The hair-dirt clip has begun by the time the hair wash ends.
   bool dirtPlayedInWash = false;
   auto* dirt = at("FaceObj/FaceLayers/Module1/HairDirt_Obj").getComponent<Animation>();
   finger->onFrame = [&] {
     if (ModulesControl::instance->scratchNum == 0 && dirt->enabled() && dirt->isPlaying()) dirtPlayedInWash = true;
+    watchExits();
     if (plan) (*plan)();
   };
   if (shots) {
@@ -120,6 +145,8 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelOne) {
   double start = now();
   double shown = playToNext(start + 900);
   ASSERT_GE(shown, 0) << "the Next button never showed; stuck in module " << ModulesControl::instance->scratchNum;
+  lookBack(10, "at the finale");
+  for (const std::string& l : leftBehind) ADD_FAILURE() << "still on screen: " << l;
 
   // Every module began and ended, in order, each ending before the next began.
   auto begins = Trace::recorded("module_begin"), ends = Trace::recorded("module_end");

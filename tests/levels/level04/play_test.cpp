@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tests/levels/level04/level04_test_support.h"
+#include "tests/levels/early_next.h"
 
 namespace level04test {
 namespace {
@@ -70,6 +71,44 @@ TEST_F(PlayTest, FreshInstallPlaysToNextAndGoesOnToLevelTwo) {
   EXPECT_EQ(GameManager::Instance().SceneName, "Level2");
   EXPECT_EQ(loaded, "Loading");
 }
+
+// A makeup panel's Next pressed after the colour was chosen but before it was painted on, at any
+// moment of the tool's coming in (tests/levels/early_next.h says what must happen).
+class EarlyNextTest : public LevelRuntime, public ::testing::WithParamInterface<leveltest::EarlyNext> {};
+
+TEST_P(EarlyNextTest, EverythingThePanelBroughtInLeavesAndStaysAway) {
+  const leveltest::EarlyNext& c = GetParam();
+  ASSERT_TRUE(loadLevel());
+  leveltest::EarlyNextWatch watch(c, rt);
+  Finger finger(rt, *es, [&] {
+    frame();
+    watch();
+  });
+  auto step = [&] {
+    if (!finger.act()) {
+      frame();
+      watch();
+    }
+  };
+  auto idle = [&] {
+    frame();
+    watch();
+  };
+  double pressed = 0;
+  leveltest::playWithEarlyNext(rt, c, step, idle, [&](Vec2 p) { finger.tap(p); }, pressed);
+  if (HasFatalFailure()) return;
+  watch.expectLeftAndAway(pressed, 15u);
+}
+
+// Right after the choice (the card is still to come), while the tool flies in, during the brush's
+// dip into the kit, and once it is handed over.
+INSTANTIATE_TEST_SUITE_P(Panels, EarlyNextTest,
+                         ::testing::Values(leveltest::EarlyNext{11, "EyeShadowKit/Tool2_MU", "EyeShadowKit", 0},
+                                           leveltest::EarlyNext{11, "EyeShadowKit/Tool2_MU", "EyeShadowKit", 0.3},
+                                           leveltest::EarlyNext{11, "EyeShadowKit/Tool2_MU", "EyeShadowKit", 2.0},
+                                           leveltest::EarlyNext{11, "EyeShadowKit/Tool2_MU", "EyeShadowKit", 4.5},
+                                           leveltest::EarlyNext{13, "Tool4_MU", "Tool4_MU", 0}, leveltest::EarlyNext{13, "Tool4_MU", "Tool4_MU", 0.3},
+                                           leveltest::EarlyNext{13, "Tool4_MU", "Tool4_MU", 2.0}));
 
 }  // namespace
 }  // namespace level04test

@@ -241,7 +241,8 @@ TEST_F(RoutinesTest, Tool2LastFadeActsOnTheTargetTreatedNext) {
   EXPECT_FLOAT_EQ(allergySprite->color.a, 0);
 }
 
-// Before its module's card exists the blush routine has no current tool to switch on.
+// Before its module's card exists the blush routine has no current tool to switch on; the card
+// the lipstick's module left is not its module's either.
 TEST_F(RoutinesTest, Module15SwitchesOnTheCurrentCardsToolOrNothing) {
   auto* lipstick = at("Tool4_MU").getComponent<MakeupTool>();
   ModulesControl::manager.reset();
@@ -250,6 +251,12 @@ TEST_F(RoutinesTest, Module15SwitchesOnTheCurrentCardsToolOrNothing) {
   EXPECT_FALSE(lipstick->enabled());
   EXPECT_FALSE(at("Tool5_MU").getComponent<Animation>()->enabled());
   EXPECT_EQ(at("Tool5_MU").transform().localPosition, level().Tool5_MU_ScenePos->transform().localPosition);
+
+  runFor(3);
+  earlierCardWithTool("Tool4_MU");
+  call("Module15Start_Fun");
+  runFor(3.5);
+  EXPECT_FALSE(lipstick->enabled()) << "an earlier module's tool";
 
   runFor(3);
   cardWithTool("Tool4_MU");
