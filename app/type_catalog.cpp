@@ -11,6 +11,7 @@
 #include "levels/level02/Face2_Treatment.h"
 #include "levels/level03/Face3_Treatment.h"
 #include "levels/level04/Face4_Treatment.h"
+#include "levels/level06/Face6_Treatment.h"
 #include "pipeline/pipeline_types.h"
 #include "shell/rate_us.h"
 #include "shell/shell_types.h"
@@ -33,6 +34,7 @@ void registerAllTypes() {
   registerLevel02Types();
   registerLevel03Types();
   registerLevel04Types();
+  registerLevel06Types();
 }
 
 }  // namespace engine

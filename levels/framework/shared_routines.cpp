@@ -133,3 +133,26 @@ Routine LevelController::AdvertBreakThenNext(double before, double after) {
   co_await wait(after);
   nextModule();
 }
+
+Routine LevelController::DropsOpening(Ref<GameObject> tool) {
+  auto cap = [tool] { return child(child(tool, 0), 1); };
+  co_await wait(0.2);
+  playClip(cap());
+  co_await wait(1.83);
+  disableClip(cap());
+  startAnimationComplete();
+}
+
+Routine LevelController::DropsPinch(Ref<GameObject> tool, std::function<GameObject*()> faded, DropsRows rows) {
+  auto bottle = [tool] { return child(tool, 0); };
+  co_await wait(0.2);
+  playClip(bottle());
+  co_await wait(1.4);
+  sfx(rows.sfxChild);
+  co_await wait(0.4);
+  stopClip(bottle());
+  disableClip(bottle());
+  fadeTo(faded(), rows.alpha, rows.fadeSeconds);
+  co_await wait(0.1);
+  finishPinchStep();
+}

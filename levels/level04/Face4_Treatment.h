@@ -32,13 +32,11 @@ class Face4_Treatment : public LevelController {
   engine::Routine Module11EndFun_Wait();
   // Tool start animations.
   engine::Routine Tool2_StartAnim_Wait();
-  engine::Routine Tool4_StartAnim_Wait();
   engine::Routine Tool6_StartAnim_Wait();
   engine::Routine MU_Tool2_StartAnim_Wait();
   // Pinch animations: what each tool does at its target.
   engine::Routine Tool1Anim_Wait();
   engine::Routine Tool2Anim_Wait();
-  engine::Routine Tool4Anim_Wait();
   engine::Routine Tool5Anim_Wait();
   engine::Routine Tool6Anim_Wait();
   engine::Routine Tool7Anim_Wait();

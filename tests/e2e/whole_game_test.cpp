@@ -129,8 +129,19 @@ TEST(WholeGame, AFreshInstallPlaysRoundThePlayOrderBackToLevelFour) {
     EXPECT_TRUE(stored && picked) << item << " stored " << stored << ", picked " << picked;
   }
 
-  // Each level not built yet that the round passes is reported once.
-  for (auto& e : run.events("level_missing")) EXPECT_EQ(e["instead"], "Level4") << e.dump();
+  // Each level not built yet that the round passes is reported, and the round goes on with the
+  // next built level of the play order (level 4 once the order has run out).
+  for (auto& e : run.events("level_missing")) {
+    const int missing = std::stoi(e["key"].get<std::string>().substr(5));
+    size_t at = std::find(std::begin(kPlayOrder), std::end(kPlayOrder), missing) - std::begin(kPlayOrder);
+    int next = 4;
+    for (size_t i = at + 1; i < std::size(kPlayOrder); ++i)
+      if (levelExists(kPlayOrder[i])) {
+        next = kPlayOrder[i];
+        break;
+      }
+    EXPECT_EQ(e["instead"], "Level" + std::to_string(next)) << e.dump();
+  }
 }
 
 // Other screen shapes move what is on screen (a tall phone shows more height, a tablet more width):
