@@ -83,7 +83,7 @@ class StepsTest : public Level6Test {
             {3.0, "switch", circleFrames, "on"}}},
         {"Tool3_StartAnim_fun", {"Ch6EyeDrop_1", 0}, {
             {0.2, "enable", kid("Tool3_Drops", {0, 1}), "Animation on"},
-            {0.2, "clip", kid("Tool3_Drops", {0, 1}), "Drops_CapOff"},
+            {0.2, "clip", kid("Tool3_Drops", {0, 1}), "Drops_Ready"},
             {2.03, "enable", kid("Tool3_Drops", {0, 1}), "Animation off"},
             {2.03, "enable", bottle, "MakeupTool on"},
             {2.03, "enable", bottle, "BoxCollider2D on"}}},
