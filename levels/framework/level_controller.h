@@ -118,6 +118,9 @@ class LevelController : public engine::Component {
                                       int sfxChild, bool handOver);
   // A module end around an advert break: `before`, the break, `after`, next module.
   engine::Routine AdvertBreakThenNext(double before, double after);
+  // A module start that slides a tool in: 0.1 s, sfx k and a 0.4 s Linear slide to its marker,
+  // 0.45 s, the zoom.
+  engine::Routine SlideInThenZoom(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker, int sfxChild);
   // An eye-drops tool's opening: 0.2 s, the clip of child 1 of its child 0 (the cap) plays; 1.83 s
   // later it is switched off and the pimple hands the tool over.
   engine::Routine DropsOpening(engine::Ref<engine::GameObject> tool);

@@ -156,3 +156,11 @@ Routine LevelController::DropsPinch(Ref<GameObject> tool, std::function<GameObje
   co_await wait(0.1);
   finishPinchStep();
 }
+
+Routine LevelController::SlideInThenZoom(Ref<GameObject> tool, Ref<GameObject> marker, int sfxChild) {
+  co_await wait(0.1);
+  sfx(sfxChild);
+  moveTo(tool.get(), marker, 0.4, Ease::Linear);
+  co_await wait(0.45);
+  checkZoomIn();
+}

@@ -9,14 +9,6 @@ using namespace levelsteps;
 
 // ---- Module start and end routines
 
-Routine Face4_Treatment::Module1Start_Wait() {
-  co_await wait(0.1);
-  sfx(0);
-  moveTo(Tool1.get(), Tool1_TScenePos, 0.4, Ease::Linear);
-  co_await wait(0.45);
-  checkZoomIn();
-}
-
 Routine Face4_Treatment::Tool7End_Wait() {
   co_await wait(0.2);
   fadeTo(DimScreen.get(), 1, 0.8, Ease::Linear);
@@ -200,7 +192,7 @@ void registerLevel04Types() {
         .field("Tool3Spa_ScenePos", &T::Tool3Spa_ScenePos)
         .field("Tool2_MU_ScenePos", &T::Tool2_MU_ScenePos)
         .field("Tool5_MU_ScenePos", &T::Tool5_MU_ScenePos);
-    b.routine("Module1Start_fun", &T::Module1Start_Wait)
+    b.routine("Module1Start_fun", [](T& c) { return c.SlideInThenZoom(c.Tool1, c.Tool1_TScenePos, 0); })
         .routine("Tool3End_Fun", [](T& c) { return c.AdvertBreakThenNext(0.6, 0.87); })
         .routine("Module6EndFun", [](T& c) { return c.AdvertBreakThenNext(0.6, 0.75); })
         .routine("Tool7End_Fun", &T::Tool7End_Wait)

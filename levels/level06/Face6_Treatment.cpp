@@ -16,14 +16,6 @@ Routine Face6_Treatment::Module1StartFunctionCoroutine() {
   checkZoomIn();
 }
 
-Routine Face6_Treatment::Module4Start_Wait() {
-  co_await wait(0.1);
-  sfx(1);
-  moveTo(M4_Tool4.get(), M4_T4ScenePos, 0.4, Ease::Linear);
-  co_await wait(0.45);
-  checkZoomIn();
-}
-
 void registerLevel06Types() {
   registerType<Face6_Treatment>("Face6_Treatment", [](TypeBuilder<Face6_Treatment>& b) {
     using T = Face6_Treatment;
@@ -34,7 +26,7 @@ void registerLevel06Types() {
         .field("Tool3_Drops", &T::Tool3_Drops)
         .field("EyeRedness", &T::EyeRedness);
     b.routine("Module1StartFunction", &T::Module1StartFunctionCoroutine)
-        .routine("Module4Start_fun", &T::Module4Start_Wait)
+        .routine("Module4Start_fun", [](T& c) { return c.SlideInThenZoom(c.M4_Tool4, c.M4_T4ScenePos, 1); })
         // The opening stops sfx 12, the sound it started (stopping sfx 1 would cut the arrival).
         .routine("Tool4_StartAnim_fun", [](T& c) { return c.ToolOpensWithSound(c.M4_Tool4, 12); })
         .routine("Tool4Animation", [](T& c) {

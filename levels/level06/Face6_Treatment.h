@@ -14,7 +14,6 @@ class Face6_Treatment : public Level1Template {
   engine::Ref<engine::GameObject> M4_Tool4, M4_T4ScenePos, Tool3_Drops, EyeRedness;
 
   engine::Routine Module1StartFunctionCoroutine();
-  engine::Routine Module4Start_Wait();
 };
 
 // Registers Face6_Treatment with the level frame's, the template's and its own fields and operations.
