@@ -37,7 +37,7 @@ void describeLevel1Template(engine::TypeBuilder<T>& b) {
       .routine("Module9EndFun", &L::Module9EndFun_Wait)
       .routine("Module11Start_Fun", &L::Module11Start_Wait)
       .routine("Module11EndFun", [](T& c) { return c.WaitThenNext(c.values().module11EndWait); })
-      .routine("Module13Start_Fun", &L::Module13Start_Wait)
+      .routine("Module13Start_Fun", [](T& c) { return c.ToolArrivesAndPlays(c.Tool5_MU, c.Tool5_MU_ScenePos, 9, true); })
       .routine("ModuleEndPimple", &L::ModuleEndPimple_Wait)
       .routine("MU_Tool2_StartAnim", &L::MU_Tool2_StartAnim_Wait)
       .routine("SpaM1_Animfun", spa(&L::SpaTool_2, {.clipSeconds = 3.2, .flySeconds = 0.5, .handOverWait = 0.37, .clipOffBeforeFly = false}))
