@@ -3,6 +3,8 @@
 // on the panels and presses their Next, then checks what the level reported on the way and the
 // finished look.
 #include "engine/fx/particle_system.h"
+#include "tests/levels/early_next.h"
+#include "tests/levels/on_screen.h"
 #include "tests/levels/shot_plan.h"
 #include "tests/levels/level06/level06_test_support.h"
 
@@ -16,13 +18,37 @@ TEST_F(PlayTest, PlaysEveryModuleInOrderToNextAndGoesOnToLevelSeven) {
   std::unique_ptr<ShotPlan> plan;
   if (const char* dir = std::getenv("BLOOM_LEVEL6_SHOTS")) shots = std::make_unique<Shots>(dir, 540, 960);
   ASSERT_TRUE(loadLevel());
+  // What each module brought in has left the screen 0.8 s after the next module has begun (the
+  // tool's and its kit's way out), and at the finale.
+  const std::vector<std::vector<const char*>> broughtIn = {
+      {"Tool1Parent"}, {"SpaTool_2"}, {"ShowerTool"}, {"M4_Tool4"}, {"Tool3_Drops"}, {"M3_Tool1", "M3_Tool2"}, {"SpaTool_4"},
+      {"IcePack"}, {"Moisturiser"}, {"EyeShadowKit"}, {"Tool3_MU"}, {"Tool4_MU"}};
+  std::vector<std::string> leftBehind;
+  auto lookBack = [&](size_t upTo, const std::string& when) {
+    for (size_t j = 0; j < upTo && j < broughtIn.size(); ++j)
+      for (const char* o : broughtIn[j])
+        if (std::string seen = drawnOnScreen(at(o)); !seen.empty()) leftBehind.push_back(seen + " " + when);
+  };
+  size_t begun = 0;
+  auto watchExits = [&] {
+    auto b = Trace::recorded("module_begin");
+    for (; begun < b.size(); ++begun) {
+      size_t k = begun;
+      probe(b[k]["t"].get<double>() + 0.8, [&, k] { lookBack(k, "in module " + std::to_string(k + 1)); });
+    }
+  };
   if (shots) {
     plan = std::make_unique<ShotPlan>(rt, *shots);
-    finger->onFrame = [&] { (*plan)(); };
     probe(now() + 0.05, [&] { shots->take(rt, "m00-start"); });
   }
+  finger->onFrame = [&] {
+    watchExits();
+    if (plan) (*plan)();
+  };
   double start = now();
   double shown = playToNext(start + 1200);
+  lookBack(broughtIn.size(), "at the finale");
+  EXPECT_TRUE(leftBehind.empty()) << ::testing::PrintToString(leftBehind);
   if (shown < 0) printTraceTail(30);
   ASSERT_GE(shown, 0) << "the Next button never showed; stuck in module " << ModulesControl::instance->scratchNum;
 
@@ -97,6 +123,40 @@ TEST_F(PlayTest, PlaysEveryModuleInOrderToNextAndGoesOnToLevelSeven) {
   EXPECT_EQ(GameManager::Instance().SceneName, "Level7");
   EXPECT_EQ(loaded, "Loading");
 }
+
+// The lipstick panel's Next pressed after the colour was chosen but before it was painted on, at
+// any moment of the lipstick's coming in (tests/levels/early_next.h says what must happen). The
+// eye-shadow panel closes through an advert break in this level, so its Next moves on later than
+// the shared check's time and is left to the play test.
+class EarlyNextTest : public Level6Test, public ::testing::WithParamInterface<leveltest::EarlyNext> {};
+
+TEST_P(EarlyNextTest, EverythingThePanelBroughtInLeavesAndStaysAway) {
+  const leveltest::EarlyNext& c = GetParam();
+  ASSERT_TRUE(loadLevel());
+  leveltest::EarlyNextWatch watch(c, rt);
+  Finger finger(rt, *es, [&] {
+    frame();
+    watch();
+  });
+  auto step = [&] {
+    if (!finger.act()) {
+      frame();
+      watch();
+    }
+  };
+  auto idle = [&] {
+    frame();
+    watch();
+  };
+  double pressed = 0;
+  leveltest::playWithEarlyNext(rt, c, step, idle, [&](Vec2 p) { finger.tap(p); }, pressed);
+  if (HasFatalFailure()) return;
+  watch.expectLeftAndAway(pressed, 13u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, EarlyNextTest,
+                         ::testing::Values(leveltest::EarlyNext{11, "Tool4_MU", "Tool4_MU", 0}, leveltest::EarlyNext{11, "Tool4_MU", "Tool4_MU", 0.3},
+                                           leveltest::EarlyNext{11, "Tool4_MU", "Tool4_MU", 2.0}));
 
 }  // namespace
 }  // namespace level06test
