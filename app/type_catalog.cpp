@@ -12,6 +12,7 @@
 #include "levels/level03/Face3_Treatment.h"
 #include "levels/level04/Face4_Treatment.h"
 #include "levels/level05/Face5_Treatment.h"
+#include "levels/level06/Face6_Treatment.h"
 #include "pipeline/pipeline_types.h"
 #include "shell/rate_us.h"
 #include "shell/shell_types.h"
@@ -35,6 +36,7 @@ void registerAllTypes() {
   registerLevel03Types();
   registerLevel04Types();
   registerLevel05Types();
+  registerLevel06Types();
 }
 
 }  // namespace engine

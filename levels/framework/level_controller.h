@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,21 @@ class LevelController : public engine::Component {
   engine::Routine NextModuleAfter(double seconds);
   // A module end around an advert break: `before`, the break, `after`, next module.
   engine::Routine AdvertBreakThenNext(double before, double after);
+  // A module start that slides a tool in: 0.1 s, sfx k and a 0.4 s Linear slide to its marker,
+  // 0.45 s, the zoom.
+  engine::Routine SlideInThenZoom(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker, int sfxChild);
+  // An eye-drops tool's opening: 0.2 s, the clip of child 1 of its child 0 (the cap) plays; 1.83 s
+  // later it is switched off and the pimple hands the tool over.
+  engine::Routine DropsOpening(engine::Ref<engine::GameObject> tool);
+  // An eye-drops tool's pinch: 0.2 s, its child 0 (the bottle) plays its clip; 1.4 s, sfx k; 0.4 s,
+  // the clip stopped and off and `faded` (read at that row) fades to `alpha` over `fadeSeconds`;
+  // 0.1 s, the pinch step is finished.
+  struct DropsRows {
+    int sfxChild;
+    float alpha;
+    double fadeSeconds;
+  };
+  engine::Routine DropsPinch(engine::Ref<engine::GameObject> tool, std::function<engine::GameObject*()> faded, DropsRows rows);
 
   void start() override;
 

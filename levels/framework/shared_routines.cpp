@@ -142,3 +142,34 @@ Routine LevelController::NextModuleAfter(double seconds) {
   co_await wait(seconds);
   nextModule();
 }
+
+Routine LevelController::DropsOpening(Ref<GameObject> tool) {
+  auto cap = [tool] { return child(child(tool, 0), 1); };
+  co_await wait(0.2);
+  playClip(cap());
+  co_await wait(1.83);
+  disableClip(cap());
+  startAnimationComplete();
+}
+
+Routine LevelController::DropsPinch(Ref<GameObject> tool, std::function<GameObject*()> faded, DropsRows rows) {
+  auto bottle = [tool] { return child(tool, 0); };
+  co_await wait(0.2);
+  playClip(bottle());
+  co_await wait(1.4);
+  sfx(rows.sfxChild);
+  co_await wait(0.4);
+  stopClip(bottle());
+  disableClip(bottle());
+  fadeTo(faded(), rows.alpha, rows.fadeSeconds);
+  co_await wait(0.1);
+  finishPinchStep();
+}
+
+Routine LevelController::SlideInThenZoom(Ref<GameObject> tool, Ref<GameObject> marker, int sfxChild) {
+  co_await wait(0.1);
+  sfx(sfxChild);
+  moveTo(tool.get(), marker, 0.4, Ease::Linear);
+  co_await wait(0.45);
+  checkZoomIn();
+}

@@ -17,6 +17,12 @@ void registerLevel01Types() {
   registerType<ModulesManage>("ModulesManage", [](TypeBuilder<ModulesManage>& b) {
     describeLevelFrame(b, 1);
     describeLevel1Template(b);
-    b.routine("Module1StartFunction", &ModulesManage::Module1StartFunctionCoroutine);
+    using T = ModulesManage;
+    b.field("Table", &T::Table);
+    b.routine("Module1StartFunction", &T::Module1StartFunctionCoroutine)
+        .routine("M2Tool2Anim", &T::M2Tool2Anim_Wait)
+        .routine("M4Tool1Anim", &T::M4Tool1Anim_Wait)
+        .routine("M4Tool2Anim", &T::M4Tool2Anim_Wait);
+    b.op("M2Tool1Anim", &T::M2Tool1Anim);
   });
 }

@@ -126,18 +126,6 @@ Routine Level1Template::Module11Start_Wait() {
   checkZoomIn();
 }
 
-Routine Level1Template::Module13Start_Wait() {
-  sfx(9);
-  moveTo(Tool5_MU.get(), Tool5_MU_ScenePos, 0.4, Ease::Linear);
-  co_await wait(0.45);
-  playClip(Tool5_MU.get());
-  co_await wait(2.9);
-  disableClip(Tool5_MU.get());
-  enableCurrentTool();
-  co_await wait(0.03);
-  checkZoomIn();
-}
-
 Routine Level1Template::WaitThenNext(double seconds) {
   co_await wait(seconds);
   nextModule();

@@ -39,7 +39,6 @@ class Level1Template : public LevelController {
   engine::Routine BreakThen(double before, double after, bool zoomIn);
   engine::Routine Module9EndFun_Wait();
   engine::Routine Module11Start_Wait();
-  engine::Routine Module13Start_Wait();
   // Module7EndFun and Module11EndFun: a wait (the template's values), then the next module.
   engine::Routine WaitThenNext(double seconds);
   engine::Routine ModuleEndPimple_Wait();

@@ -1,5 +1,7 @@
 #pragma once
 // Field and operation descriptions of the level-1 template, shared by the controllers built on it.
+// Level 1 alone adds its table and the head-extractor, lancet and second-cream steps
+// (registerLevel01Types); level 6 has none of them.
 
 template <class T>
 void describeLevel1Template(engine::TypeBuilder<T>& b) {
@@ -15,7 +17,6 @@ void describeLevel1Template(engine::TypeBuilder<T>& b) {
       .field("TuserObj", &L::TuserObj)
       .field("Tool5_Anim", &L::Tool5_Anim)
       .field("TrayObj", &L::TrayObj)
-      .field("Table", &L::Table)
       .field("Tool3_MU", &L::Tool3_MU)
       .field("Tool5_MU", &L::Tool5_MU)
       .field("Tool2_MU_ScenePos", &L::Tool2_MU_ScenePos)
@@ -36,7 +37,7 @@ void describeLevel1Template(engine::TypeBuilder<T>& b) {
       .routine("Module9EndFun", &L::Module9EndFun_Wait)
       .routine("Module11Start_Fun", &L::Module11Start_Wait)
       .routine("Module11EndFun", [](T& c) { return c.WaitThenNext(c.values().module11EndWait); })
-      .routine("Module13Start_Fun", &L::Module13Start_Wait)
+      .routine("Module13Start_Fun", [](T& c) { return c.ToolArrivesAndPlays(c.Tool5_MU, c.Tool5_MU_ScenePos, 9, true); })
       .routine("ModuleEndPimple", &L::ModuleEndPimple_Wait)
       .routine("MU_Tool2_StartAnim", &L::MU_Tool2_StartAnim_Wait)
       .routine("SpaM1_Animfun", spa(&L::SpaTool_2, {.clipSeconds = 3.2, .flySeconds = 0.5, .handOverWait = 0.37, .clipOffBeforeFly = false}))
@@ -47,10 +48,7 @@ void describeLevel1Template(engine::TypeBuilder<T>& b) {
       .routine("Pimple_PushAnim", &L::Pimple_PushAnim)
       .routine("Tool2Animation", &L::Tool2Anim_Wait)
       .routine("Tool3Animation", &L::Tool3Anim_Wait)
-      .routine("M2Tool2Anim", &L::M2Tool2Anim_Wait)
       .routine("M3Tool1Anim", &L::M3Tool1Anim_Wait)
-      .routine("M3Tool2Anim", &L::M3Tool2Anim_Wait)
-      .routine("M4Tool1Anim", &L::M4Tool1Anim_Wait)
-      .routine("M4Tool2Anim", &L::M4Tool2Anim_Wait);
-  b.op("M2Tool1Anim", &L::M2Tool1Anim).op("TuserFun", &L::TuserFun);
+      .routine("M3Tool2Anim", &L::M3Tool2Anim_Wait);
+  b.op("TuserFun", &L::TuserFun);
 }

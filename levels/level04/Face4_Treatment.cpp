@@ -9,14 +9,6 @@ using namespace levelsteps;
 
 // ---- Module start and end routines
 
-Routine Face4_Treatment::Module1Start_Wait() {
-  co_await wait(0.1);
-  sfx(0);
-  moveTo(Tool1.get(), Tool1_TScenePos, 0.4, Ease::Linear);
-  co_await wait(0.45);
-  checkZoomIn();
-}
-
 Routine Face4_Treatment::Tool7End_Wait() {
   co_await wait(0.2);
   fadeTo(DimScreen.get(), 1, 0.8, Ease::Linear);
@@ -66,15 +58,6 @@ Routine Face4_Treatment::Tool2_StartAnim_Wait() {
   playClip(Tool2.get());
   co_await wait(6.15);
   disableClip(Tool2.get());
-  startAnimationComplete();
-}
-
-Routine Face4_Treatment::Tool4_StartAnim_Wait() {
-  auto cap = [this] { return child(child(Tool4, 0), 1); };
-  co_await wait(0.2);
-  playClip(cap());
-  co_await wait(1.83);
-  disableClip(cap());
   startAnimationComplete();
 }
 
@@ -132,20 +115,6 @@ Routine Face4_Treatment::Tool2Anim_Wait() {
   co_await wait(0.3);
   // By now the player may be on the next target: the fade goes to whichever is current.
   fadeTo(pimpleObject(), 0, 1.2, Ease::Linear);
-}
-
-Routine Face4_Treatment::Tool4Anim_Wait() {
-  auto tube = [this] { return child(Tool4, 0); };
-  co_await wait(0.2);
-  playClip(tube());
-  co_await wait(1.4);
-  sfx(3);
-  co_await wait(0.4);
-  stopClip(tube());
-  disableClip(tube());
-  fadeTo(child(EyeInjury_Obj, 0), 0.5f, 0.8);
-  co_await wait(0.1);
-  finishPinchStep();
 }
 
 Routine Face4_Treatment::Tool5Anim_Wait() {
@@ -223,7 +192,7 @@ void registerLevel04Types() {
         .field("Tool3Spa_ScenePos", &T::Tool3Spa_ScenePos)
         .field("Tool2_MU_ScenePos", &T::Tool2_MU_ScenePos)
         .field("Tool5_MU_ScenePos", &T::Tool5_MU_ScenePos);
-    b.routine("Module1Start_fun", &T::Module1Start_Wait)
+    b.routine("Module1Start_fun", [](T& c) { return c.SlideInThenZoom(c.Tool1, c.Tool1_TScenePos, 0); })
         .routine("Tool3End_Fun", [](T& c) { return c.AdvertBreakThenNext(0.6, 0.87); })
         .routine("Module6EndFun", [](T& c) { return c.AdvertBreakThenNext(0.6, 0.75); })
         .routine("Tool7End_Fun", &T::Tool7End_Wait)
@@ -236,12 +205,14 @@ void registerLevel04Types() {
         .routine("Module15Start_Fun", [](T& c) { return c.ToolArrivesAndPlays(c.Tool5_MU, c.Tool5_MU_ScenePos, 5, true); })
         .routine("Tool1_StartAnim_fun", [](T& c) { return c.ToolOpensWithSound(c.Tool1, 1); })
         .routine("Tool2_StartAnim_fun", &T::Tool2_StartAnim_Wait)
-        .routine("Tool4_StartAnim_fun", &T::Tool4_StartAnim_Wait)
+        .routine("Tool4_StartAnim_fun", [](T& c) { return c.DropsOpening(c.Tool4); })
         .routine("Tool6_StartAnim_fun", &T::Tool6_StartAnim_Wait)
         .routine("MU_Tool2_StartAnim", &T::MU_Tool2_StartAnim_Wait)
         .routine("Tool1Animation", &T::Tool1Anim_Wait)
         .routine("Tool2Animatin", &T::Tool2Anim_Wait)
-        .routine("Tool4Animatin", &T::Tool4Anim_Wait)
+        .routine("Tool4Animatin", [](T& c) {
+          return c.DropsPinch(c.Tool4, [&c] { return child(c.EyeInjury_Obj, 0); }, {.sfxChild = 3, .alpha = 0.5f, .fadeSeconds = 0.8});
+        })
         .routine("Tool5Animation", &T::Tool5Anim_Wait)
         .routine("Tool6Animation", &T::Tool6Anim_Wait)
         .routine("Tool7Animation", &T::Tool7Anim_Wait);

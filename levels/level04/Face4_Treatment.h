@@ -24,7 +24,6 @@ class Face4_Treatment : public LevelController {
   // The timed routines, each registered under the operation the scene calls (in brackets).
   // Module start and end routines. Tool1_StartAnim_fun, the ends around an advert break and the
   // tools of modules 10 and 15 run the framework's shared routines (registered in the .cpp).
-  engine::Routine Module1Start_Wait();
   engine::Routine Tool7End_Wait();
   engine::Routine Module8Start_Wait();
   engine::Routine Module9Start_Wait();
@@ -32,13 +31,11 @@ class Face4_Treatment : public LevelController {
   engine::Routine Module11EndFun_Wait();
   // Tool start animations.
   engine::Routine Tool2_StartAnim_Wait();
-  engine::Routine Tool4_StartAnim_Wait();
   engine::Routine Tool6_StartAnim_Wait();
   engine::Routine MU_Tool2_StartAnim_Wait();
   // Pinch animations: what each tool does at its target.
   engine::Routine Tool1Anim_Wait();
   engine::Routine Tool2Anim_Wait();
-  engine::Routine Tool4Anim_Wait();
   engine::Routine Tool5Anim_Wait();
   engine::Routine Tool6Anim_Wait();
   engine::Routine Tool7Anim_Wait();
