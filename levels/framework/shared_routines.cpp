@@ -35,14 +35,15 @@ Routine LevelController::CapOpening(Ref<GameObject> tool, std::vector<size_t> ca
 }
 
 Routine LevelController::ZoomInThenHide(double firstWait, Ref<GameObject> leftover) {
-  co_await wait(firstWait);
+  // A table without a first wait zooms at once: a wait of 0 would still cost a frame.
+  if (firstWait > 0) co_await wait(firstWait);
   checkZoomIn();
   co_await wait(1.05);
   setActive(leftover, false);
 }
 
 Routine LevelController::ZoomInAfter(double firstWait) {
-  co_await wait(firstWait);
+  if (firstWait > 0) co_await wait(firstWait);
   checkZoomIn();
 }
 
@@ -91,7 +92,7 @@ Routine LevelController::HeadPressesTarget(Ref<GameObject> tool, PressPoses pose
 
 Routine LevelController::KitArrivesAndPlays(Ref<GameObject> tool, Ref<GameObject> marker, int sfxChild,
                                             double firstWait, double clipSeconds) {
-  co_await wait(firstWait);
+  if (firstWait > 0) co_await wait(firstWait);
   sfx(sfxChild);
   moveTo(tool.get(), marker, 0.4, Ease::Linear);
   co_await wait(0.48);

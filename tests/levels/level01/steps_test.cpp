@@ -64,8 +64,7 @@ class StepsTest : public Level1Test {
         {"Module5StartFun", {}, steptable::advertBreak(0.1)},
         {"Module6EndFun", {}, steptable::advertBreak(0.1)},
         {"Module8EndFun", {}, steptable::advertBreak(0.1)},
-        // The shared zoom-then-hide routine waits out its first wait of 0 as one frame.
-        {"SpaModule3Fun", {}, {{1.05 + 1.0 / 60, "switch", "Character/FaceLayers/SpaModule5", "off"}}},
+        {"SpaModule3Fun", {}, {{1.05, "switch", "Character/FaceLayers/SpaModule5", "off"}}},
         {"ModuleEndPimple", {}, {{0.1, "tween", "Table", "position.y -14.86 0.3 Linear"}}},
         {"Module11Start_Fun", {nullptr, 0, "Tool3_MU"}, {
             {0, "sound", sfx(9), "sounds/whoosh_soft"},

@@ -105,7 +105,7 @@ class StepsTest : public Level6Test {
         {"Module5StartFun", {}, steptable::advertBreak(0.1)},
         {"Module6EndFun", {}, steptable::advertBreak(0.1)},
         {"Module8EndFun", {}, steptable::advertBreak(0.1)},
-        {"SpaModule3Fun", {}, {{1.05 + 1.0 / 60, "switch", "Character/FaceLayers/SpaModule5", "off"}}},
+        {"SpaModule3Fun", {}, {{1.05, "switch", "Character/FaceLayers/SpaModule5", "off"}}},
         {"Module11Start_Fun", {nullptr, 0, "Tool3_MU"}, {
             {0, "sound", sfx(9), "sounds/whoosh_soft"},
             {0, "tween", "Tool3_MU", "position " + pos("Markers/Tool3_MU_ScenePos") + " 0.4 Linear"},
