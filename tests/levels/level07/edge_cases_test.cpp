@@ -171,5 +171,28 @@ TEST_F(EdgeCasesTest, EveryToolIsPickedUpWhereItIsDrawn) {
   for (auto& g : toolGrips(rt)) EXPECT_GE(g.covered, 0.7f) << g.tool << ": only this share of what is drawn of it picks it up";
 }
 
+// A tool that its module's start routine brings in with a sound of its own arrives with that one
+// sound: the pen's kit with sfx 0 (before its opening's sfx 6), the gloss with sfx 5.
+TEST_F(EdgeCasesTest, ThePenAndTheGlossSoundOnceOnArrival) {
+  struct Case {
+    size_t module;
+    double seconds;  // past the tool's arrival, before anything else of the module sounds
+    size_t sfx;
+  };
+  json doc = json::parse(readText(buildDir() / "scenes/Face7_Treatment.json"));
+  for (const Case& c : {Case{3, 2.0, 0}, Case{9, 3.5, 5}}) {
+    SCOPED_TRACE(c.module + 1);
+    json own = steptable::moduleList(doc).at(c.module);
+    steptable::StepTrace on;
+    double t0 = now();
+    ASSERT_TRUE(loadEdited(kScene, [&](json& d) { steptable::moduleList(d) = json::array({own}); }));
+    runFor(c.seconds);
+    std::vector<std::string> sounds;
+    for (auto& s : steptable::stepsSince(t0, now() - t0))
+      if (s.verb == "sound") sounds.push_back(s.target);
+    EXPECT_EQ(sounds, (std::vector<std::string>{at("LevelFrame/SoundObj").child(c.sfx)->path()}));
+  }
+}
+
 }  // namespace
 }  // namespace level07test
