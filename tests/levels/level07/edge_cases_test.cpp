@@ -5,7 +5,9 @@
 #include <set>
 
 #include "engine/audio/audio.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scratch/scratch_card.h"
 #include "pipeline/makeup_tool.h"
 #include "pipeline/modules_control.h"
 #include "pipeline/pimple_pinch.h"
@@ -191,6 +193,25 @@ TEST_F(EdgeCasesTest, ThePenAndTheGlossSoundOnceOnArrival) {
     for (auto& s : steptable::stepsSince(t0, now() - t0))
       if (s.verb == "sound") sounds.push_back(s.target);
     EXPECT_EQ(sounds, (std::vector<std::string>{at("LevelFrame/SoundObj").child(c.sfx)->path()}));
+  }
+}
+
+// Every card counts only what the player can see: its surface's opaque pixels lie on the screen,
+// outside the caption plate and not under the front hair when the card draws below it. Less than
+// 3 % hidden leaves every card finishable (erase ends at 96 %, restore at 5 %).
+TEST_F(EdgeCasesTest, EveryCardCountsOnlyWhatIsVisible) {
+  ASSERT_TRUE(loadLevel7());
+  rt.step(0);
+  auto& hair = *at(std::string(kLayers) + "/HairFront").getComponent<SpriteRenderer>();
+  Rect caption = uiScreenQuad(at("LevelFrame/LV_Txt"), Screen::size())->bounds();
+  for (MakeUpModule& m : comp<MakeUp>("Modules").makeUpModules) {
+    if (m.moduleType != ModuleType::MakeOver) continue;
+    auto* pos = m.pos->getComponent<SpriteRenderer>();
+    // The placeholder shows the card's own surface, so its pixels are the card's.
+    ASSERT_EQ(pos->sprite, m.data.at(0).sprite) << m.pos->name;
+    CardSight seen = cardSight(*pos, hair, caption);
+    ASSERT_GT(seen.counted, 0) << m.pos->name;
+    EXPECT_LT(double(seen.hidden) / double(seen.counted), 0.03) << m.pos->name << ": " << seen.hidden << " of " << seen.counted << " pixels out of sight";
   }
 }
 

@@ -4,6 +4,10 @@
 #include <string_view>
 
 #include "engine/input/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/screen.h"
+#include "engine/render/sprite_renderer.h"
 #include "levels/level07/Face7_Treatment.h"
 #include "tests/levels/level_fixture.h"
 #include "tests/levels/step_table.h"
@@ -53,5 +57,44 @@ class Level7Test : public LevelTest {
     return tool;
   }
 };
+
+// How many of a card placeholder's opaque pixels (sampled every third) the player cannot see: off
+// the screen, under the caption plate `caption`, or under `cover` (the front hair) when the card
+// draws below it. A card whose placeholder has no image counts nothing.
+struct CardSight {
+  long counted = 0, hidden = 0;
+};
+inline CardSight cardSight(const engine::SpriteRenderer& pos, const engine::SpriteRenderer& cover, engine::Rect caption) {
+  using namespace engine;
+  auto img = [](const SpriteRenderer& r) { return r.sprite ? r.sprite->image() : nullptr; };
+  auto opaqueAt = [&](const SpriteRenderer& r, Vec2 world) {
+    auto im = img(r);
+    Rect rect = r.localRect();
+    Vec2 l = r.worldFromLocal().inverse().apply(world);
+    float u = (l.x - rect.min.x) / (rect.max.x - rect.min.x), v = (rect.max.y - l.y) / (rect.max.y - rect.min.y);
+    if (!im || u < 0 || v < 0 || u >= 1 || v >= 1) return false;
+    size_t x = size_t(u * im->width), y = size_t(v * im->height);
+    return im->rgba[(y * size_t(im->width) + x) * 4 + 3] > 128;
+  };
+  CardSight out;
+  auto im = img(pos);
+  if (!im) return out;
+  bool below = pos.sortingOrder < cover.sortingOrder;
+  Rect rect = pos.localRect();
+  Affine2 toWorld = pos.worldFromLocal();
+  for (int y = 0; y < im->height; y += 3)
+    for (int x = 0; x < im->width; x += 3) {
+      if (im->rgba[(size_t(y) * size_t(im->width) + size_t(x)) * 4 + 3] <= 8) continue;
+      ++out.counted;
+      Vec2 local{rect.min.x + (x + 0.5f) / im->width * (rect.max.x - rect.min.x), rect.max.y - (y + 0.5f) / im->height * (rect.max.y - rect.min.y)};
+      Vec2 world = toWorld.apply(local);
+      Vec2 s = Camera::mainView().worldToScreen(world, Screen::size());
+      bool off = s.x < 0 || s.y < 0 || s.x > Screen::size().x || s.y > Screen::size().y;
+      bool underCaption = s.x >= caption.min.x && s.x <= caption.max.x && s.y >= caption.min.y && s.y <= caption.max.y;
+      if (off || underCaption || (below && opaqueAt(cover, world))) ++out.hidden;
+    }
+  return out;
+}
+
 
 }  // namespace level07test
