@@ -13,6 +13,7 @@
 #include "levels/level04/Face4_Treatment.h"
 #include "levels/level05/Face5_Treatment.h"
 #include "levels/level06/Face6_Treatment.h"
+#include "levels/level08/Face8_Treatment.h"
 #include "pipeline/pipeline_types.h"
 #include "shell/rate_us.h"
 #include "shell/shell_types.h"
@@ -37,6 +38,7 @@ void registerAllTypes() {
   registerLevel04Types();
   registerLevel05Types();
   registerLevel06Types();
+  registerLevel08Types();
 }
 
 }  // namespace engine
