@@ -31,6 +31,9 @@ class Level8Test : public LevelTest {
 };
 
 inline const std::string kFace = "Character/FaceLayers/";
+inline const std::string kPimple1 = kFace + "Pimples/Spot_1/Pimple_1";
+inline const std::string kRedEye = kFace + "EyeDropSpot/RedEye";
+inline const std::string kNose = kFace + "NoseSpot/Nose_T";
 // Every target of the level, module by module.
 inline const std::vector<std::string> kTargets = {kFace + "Pimples/Spot_1/Pimple_1", kFace + "Pimples/Spot_2/Pimple_2",
                                                   kFace + "Pimples/Spot_3/Pimple_3", kFace + "EyeDropSpot/RedEye",

@@ -23,9 +23,6 @@ struct RoutineSteps {
   std::vector<Step> rows;
 };
 
-const std::string kPimple1 = kFace + "Pimples/Spot_1/Pimple_1";
-const std::string kRedEye = kFace + "EyeDropSpot/RedEye";
-const std::string kNose = kFace + "NoseSpot/Nose_T";
 
 class StepsTest : public Level8Test {
  protected:
