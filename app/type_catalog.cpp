@@ -14,6 +14,7 @@
 #include "levels/level05/Face5_Treatment.h"
 #include "levels/level06/Face6_Treatment.h"
 #include "levels/level07/Face7_Treatment.h"
+#include "levels/level08/Face8_Treatment.h"
 #include "pipeline/pipeline_types.h"
 #include "shell/rate_us.h"
 #include "shell/shell_types.h"
@@ -39,6 +40,7 @@ void registerAllTypes() {
   registerLevel05Types();
   registerLevel06Types();
   registerLevel07Types();
+  registerLevel08Types();
 }
 
 }  // namespace engine

@@ -211,7 +211,10 @@ void LevelController::dressCharacter() {
   if (r.bg) setSprite(BG.get(), r.bg);
   if (GameObject* face = FaceObj.get()) {
     if (GameObject* body = face->child(size_t(r.bodyChild))) {
-      if (r.bodySprite) setSprite(body, r.bodySprite);
+      // A body drawn by a child of a holder (the holder placed, the picture offset inside it) takes
+      // the finale's sprite on that child.
+      GameObject* picture = body->getComponent<SpriteRenderer>() || body->childCount() == 0 ? body : body->child(0);
+      if (r.bodySprite) setSprite(picture, r.bodySprite);
       Tween::moveLocal(*body, {r.bodyPos, 0}, 0);
       Tween::scale(*body, r.bodyScale, 0);
     }

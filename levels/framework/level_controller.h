@@ -103,10 +103,10 @@ class LevelController : public engine::Component {
     int faceLayer;  // child k of child 0 of the face, faded out while the head presses
   };
   engine::Routine HeadPressesTarget(engine::Ref<engine::GameObject> tool, PressPoses poses);
-  // A kit that arrives and plays: `firstWait`, sfx k and a 0.4 s slide to its marker, 0.48 s, its
-  // clip; `clipSeconds` later its child 1 goes, the clip off and the zoom asked for.
+  // A kit that arrives and plays: `firstWait`, sfx k and a 0.4 s slide to its marker, `clipWait`
+  // (0.48 s), its clip; `clipSeconds` later its child 1 goes, the clip off and the zoom asked for.
   engine::Routine KitArrivesAndPlays(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker,
-                                     int sfxChild, double firstWait, double clipSeconds);
+                                     int sfxChild, double firstWait, double clipSeconds, double clipWait = 0.48);
   // A spa tool that arrives (0.65 s, sfx k, 0.44 s slide), plays its clip for 1.45 s, sends its
   // child 1 to its child 3 (0.65 s, OutBack), asks for the zoom 0.35 s later and 1 s after that
   // takes child 1 away, with `leftover` (when given) off too.
@@ -135,6 +135,9 @@ class LevelController : public engine::Component {
     double fadeSeconds;
   };
   engine::Routine DropsPinch(engine::Ref<engine::GameObject> tool, std::function<engine::GameObject*()> faded, DropsRows rows);
+  // A makeup tool's opening: a 0.4 s Linear slide to its marker, its clip for 2.6 s, and 0.12 s
+  // after the clip is off the current tool is handed over.
+  engine::Routine MakeupToolArrives(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker);
 
   void start() override;
 

@@ -91,11 +91,11 @@ Routine LevelController::HeadPressesTarget(Ref<GameObject> tool, PressPoses pose
 }
 
 Routine LevelController::KitArrivesAndPlays(Ref<GameObject> tool, Ref<GameObject> marker, int sfxChild,
-                                            double firstWait, double clipSeconds) {
+                                            double firstWait, double clipSeconds, double clipWait) {
   if (firstWait > 0) co_await wait(firstWait);
   sfx(sfxChild);
   moveTo(tool.get(), marker, 0.4, Ease::Linear);
-  co_await wait(0.48);
+  co_await wait(clipWait);
   playClip(tool.get());
   co_await wait(clipSeconds);
   setActive(child(tool, 1), false);
@@ -173,4 +173,16 @@ Routine LevelController::SlideInThenZoom(Ref<GameObject> tool, Ref<GameObject> m
   moveTo(tool.get(), marker, 0.4, Ease::Linear);
   co_await wait(0.45);
   checkZoomIn();
+}
+
+// ---- Shared with level 8 (and the levels that open an eye-shadow brush the same way)
+
+Routine LevelController::MakeupToolArrives(Ref<GameObject> tool, Ref<GameObject> marker) {
+  moveTo(tool.get(), marker, 0.4, Ease::Linear);
+  co_await wait(0.4);
+  playClip(tool.get());
+  co_await wait(2.6);
+  disableClip(tool.get());
+  co_await wait(0.12);
+  enableCurrentTool();
 }
