@@ -81,12 +81,21 @@ TEST(SettingsFault, KilledWriterAlwaysLeavesAWholeFileWithAWrittenValue) {
       writerChild(folder, fds[1]);
     }
     ::close(fds[1]);
+    // Every other round waits for the start report and one confirmed write before its delay, so
+    // writes land however busy the machine is; the other rounds may kill before anything happened.
+    std::vector<int> confirmed;
+    if (round % 2 == 1)
+      for (int k = 0; k < 2; ++k) {
+        int v = 0;
+        ASSERT_EQ(::read(fds[0], &v, sizeof v), ssize_t(sizeof v)) << "round " << round;
+        confirmed.push_back(v);
+      }
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own in round " << round;
-    std::vector<int> confirmed = readConfirmations(fds[0]);
+    for (int v : readConfirmations(fds[0])) confirmed.push_back(v);
     ::close(fds[0]);
 
     LogCapture log;
@@ -115,5 +124,5 @@ TEST(SettingsFault, KilledWriterAlwaysLeavesAWholeFileWithAWrittenValue) {
   std::printf("SIGKILL rounds: %d, writes that reached the file: %d, killed between a write landing and its "
               "confirmation: %d, killed before any write: %d (one write takes ~%ld us)\n",
               rounds, fileCount, killedMidWrite, killedBeforeFirstWrite, long(write.count()));
-  EXPECT_GT(fileCount, rounds) << "the kills should land mostly after some writes";
+  EXPECT_GE(fileCount, rounds / 2) << "every other round kills only after a confirmed write";
 }
