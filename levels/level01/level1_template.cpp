@@ -102,15 +102,6 @@ Routine Level1Template::Module9EndFun_Wait() {
   nextModule();
 }
 
-Routine Level1Template::MU_Tool2_StartAnim_Wait() {
-  moveTo(Tool2_MU.get(), Tool2_MU_ScenePos, 0.4, Ease::Linear);
-  co_await wait(0.4);
-  playClip(Tool2_MU.get());
-  co_await wait(2.6);
-  disableClip(Tool2_MU.get());
-  co_await wait(0.12);
-  enableCurrentTool();
-}
 
 Routine Level1Template::Module11Start_Wait() {
   sfx(9);

@@ -43,7 +43,6 @@ class Level1Template : public LevelController {
   engine::Routine WaitThenNext(double seconds);
   engine::Routine ModuleEndPimple_Wait();
   // Tool start animations.
-  engine::Routine MU_Tool2_StartAnim_Wait();
   engine::Routine StartAnim_Tool3();
   // Pinch animations, one pinch step each.
   engine::Routine Tool1Anim_Wait();

@@ -39,7 +39,7 @@ void describeLevel1Template(engine::TypeBuilder<T>& b) {
       .routine("Module11EndFun", [](T& c) { return c.WaitThenNext(c.values().module11EndWait); })
       .routine("Module13Start_Fun", [](T& c) { return c.ToolArrivesAndPlays(c.Tool5_MU, c.Tool5_MU_ScenePos, 9, true); })
       .routine("ModuleEndPimple", &L::ModuleEndPimple_Wait)
-      .routine("MU_Tool2_StartAnim", &L::MU_Tool2_StartAnim_Wait)
+      .routine("MU_Tool2_StartAnim", [](L& c) { return c.MakeupToolArrives(c.Tool2_MU, c.Tool2_MU_ScenePos); })
       .routine("SpaM1_Animfun", spa(&L::SpaTool_2, {.clipSeconds = 3.2, .flySeconds = 0.5, .handOverWait = 0.37, .clipOffBeforeFly = false}))
       .routine("SpaM4_Animfun", spa(&L::SpaTool_4, {.clipSeconds = 1.45, .flySeconds = 0.6, .handOverWait = 0.35, .clipOffBeforeFly = true}))
       .routine("M1_Tool3_Anim", [](T& c) { return c.CapOpening(c.M1_Tool3); })

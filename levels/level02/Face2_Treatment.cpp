@@ -128,15 +128,6 @@ Routine Face2_Treatment::ModuleEndPimple_Wait() {
 
 // ---- Tool start animations
 
-Routine Face2_Treatment::MU_Tool2_StartAnim_Wait() {
-  moveTo(Tool2_MU.get(), Tool2_MU_ScenePos, 0.4, Ease::Linear);
-  co_await wait(0.4);
-  playClip(Tool2_MU.get());
-  co_await wait(2.6);
-  disableClip(Tool2_MU.get());
-  co_await wait(0.12);
-  enableCurrentTool();
-}
 
 // ---- Pinch animations
 
@@ -295,7 +286,7 @@ void registerLevel02Types() {
         .routine("Module8StartFunction", &T::Module8StartFunctionCoroutine)
         .routine("Module9Start_fun", &T::Module9Start_Wait)
         .routine("Module9EndFun", &T::Module9EndFun_Wait)
-        .routine("MU_Tool2_StartAnim", &T::MU_Tool2_StartAnim_Wait)
+        .routine("MU_Tool2_StartAnim", [](T& c) { return c.MakeupToolArrives(c.Tool2_MU, c.Tool2_MU_ScenePos); })
         .routine("Module11Start_Fun", &T::Module11Start_Wait)
         .routine("Module11EndFun", &T::Module11EndFun_Wait)
         .routine("Module13Start_Fun", &T::Module13Start_Wait)

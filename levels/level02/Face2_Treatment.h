@@ -39,7 +39,6 @@ class Face2_Treatment : public LevelController {
   engine::Routine ModuleEndPimple_Wait();
   // Tool start animations (SpaM4_Animfun, SpaM6_Animfun and M1_Tool4_Anim are the framework's
   // shared openings, registered with this level's tools).
-  engine::Routine MU_Tool2_StartAnim_Wait();
   // Pinch animations: one pinch step each.
   engine::Routine Tool1Anim_Wait();
   engine::Routine Tool2Anim_Wait();

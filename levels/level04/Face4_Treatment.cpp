@@ -71,15 +71,6 @@ Routine Face4_Treatment::Tool6_StartAnim_Wait() {
   startAnimationComplete();
 }
 
-Routine Face4_Treatment::MU_Tool2_StartAnim_Wait() {
-  moveTo(Tool2_MU.get(), Tool2_MU_ScenePos, 0.4, Ease::Linear);
-  co_await wait(0.4);
-  playClip(Tool2_MU.get());
-  co_await wait(2.6);
-  disableClip(Tool2_MU.get());
-  co_await wait(0.12);
-  enableCurrentTool();
-}
 
 // ---- Pinch animations
 
@@ -207,7 +198,7 @@ void registerLevel04Types() {
         .routine("Tool2_StartAnim_fun", &T::Tool2_StartAnim_Wait)
         .routine("Tool4_StartAnim_fun", [](T& c) { return c.DropsOpening(c.Tool4); })
         .routine("Tool6_StartAnim_fun", &T::Tool6_StartAnim_Wait)
-        .routine("MU_Tool2_StartAnim", &T::MU_Tool2_StartAnim_Wait)
+        .routine("MU_Tool2_StartAnim", [](T& c) { return c.MakeupToolArrives(c.Tool2_MU, c.Tool2_MU_ScenePos); })
         .routine("Tool1Animation", &T::Tool1Anim_Wait)
         .routine("Tool2Animatin", &T::Tool2Anim_Wait)
         .routine("Tool4Animatin", [](T& c) {

@@ -32,7 +32,6 @@ class Face4_Treatment : public LevelController {
   // Tool start animations.
   engine::Routine Tool2_StartAnim_Wait();
   engine::Routine Tool6_StartAnim_Wait();
-  engine::Routine MU_Tool2_StartAnim_Wait();
   // Pinch animations: what each tool does at its target.
   engine::Routine Tool1Anim_Wait();
   engine::Routine Tool2Anim_Wait();
