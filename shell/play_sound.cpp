@@ -34,7 +34,9 @@ AudioSource& PlaySound::musicSource() {
   auto& s = gameObject().addComponent<AudioSource>();
   s.loop = true;
   s.music = true;
-  s.volume = 0.6f;  // the music sits under the effects
+  // Full volume: how far the music sits under the effects is made into its file by the
+  // synthesiser, with every other sound's level, so the mix is decided in one place.
+  s.volume = 1.0f;
   return s;
 }
 

@@ -23,6 +23,9 @@ bool deviceOpen = false;
 std::string rootDir;
 std::map<std::string, AudioClipRef> cache;
 constexpr int kMusicChannel = 0;
+// A stopped sound fades out over this long instead of halting on whatever sample it had reached,
+// which clicks when it is loud at that moment; short enough to read as a stop.
+constexpr int kStopFadeMs = 20;
 // Which source owns each channel, so a finished channel is not stopped on behalf of another.
 std::map<int, const AudioSource*> channelOwner;
 
@@ -189,7 +192,9 @@ void AudioSource::halt() {
   if (channel_ >= 0 && deviceOpen) {
     auto it = channelOwner.find(channel_);
     if (it != channelOwner.end() && it->second == this) {
-      Mix_HaltChannel(channel_);
+      // The channel fades on by itself and frees itself; the source lets go of it at once, so a
+      // new play takes another channel and a later stop cannot cut someone else's sound.
+      Mix_FadeOutChannel(channel_, kStopFadeMs);
       channelOwner.erase(it);
     }
   }

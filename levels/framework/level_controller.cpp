@@ -198,6 +198,8 @@ Routine LevelController::ReadyChar_Wait() {
   setActive(LV_Txt, false);
   co_await wait(0.5);
   fadeTo(DimScreen.get(), 0, 1, Ease::Linear);
+  // The finished look is heard as it comes out of the dark.
+  playNamedSound("Finale_Sound");
   co_await wait(row().step9Wait);
   finaleButtons();
   std::string ev = "face" + std::to_string(level_) + "_end";
@@ -265,7 +267,7 @@ Routine LevelController::BtnOn_Wait() {
 
 // Back to the main menu through the loading scene; progress stays as it is.
 Routine LevelController::Home_Wait() {
-  if (auto* ps = PlaySound::Instance()) ps->PlaySfx(Runtime::current().find("HomeBtn_Sound"), false);
+  playNamedSound("HomeBtn_Sound");
   co_await wait(0.26);
   GameManager::Instance().SceneName = "MainMenu";
   loadLoadingScene();
@@ -273,7 +275,7 @@ Routine LevelController::Home_Wait() {
 
 // Stores the next progress value and goes to the next level of the play order.
 Routine LevelController::Next_Wait() {
-  if (auto* ps = PlaySound::Instance()) ps->PlaySfx(Runtime::current().find("Next_Sound"), false);
+  playNamedSound("Next_Sound");
   co_await wait(0.26);
   Settings::set(Keys::Lvl_Comp, row().nextLvlComp);
   GameManager::Instance().SceneName = row().nextKey;
@@ -282,7 +284,7 @@ Routine LevelController::Next_Wait() {
 
 // The same level again; progress stays as it is.
 Routine LevelController::Replay_Wait() {
-  if (auto* ps = PlaySound::Instance()) ps->PlaySfx(Runtime::current().find("Reply_Sound"), false);
+  playNamedSound("Reply_Sound");
   co_await wait(0.26);
   GameManager::Instance().SceneName = row().replayKey;
   loadLoadingScene();
@@ -354,5 +356,11 @@ void LevelController::CompleteMethod() {
     if (auto* b = item->getComponent<Button>()) b->interactable = true;
   }
   lock->setActive(false);
+  playNamedSound("Unlock_Sound");
+}
+
+// Plays the effect object of that name through the sound service; a scene without it stays silent.
+void LevelController::playNamedSound(const char* name) {
+  if (auto* ps = PlaySound::Instance()) ps->PlaySfx(Runtime::current().find(name), false);
 }
 

@@ -169,6 +169,7 @@ class LevelController : public engine::Component {
  private:
   // The finale's last step: Next and Replay, or the rate prompt first.
   void finaleButtons();
+  void playNamedSound(const char* name);
   // Asks the scene's rate prompt to show itself; false when the scene has none to ask.
   bool askRatePrompt();
   void dressCharacter();

@@ -164,6 +164,7 @@ class Parser {
   void onMeter();
   void onLoop();
   void onFade();
+  void onKind();
   void onReverb();
   void onEcho();
   void onVoice();
@@ -199,7 +200,7 @@ const std::map<std::string, Parser::Handler>& Parser::headerKeywords() {
   static const std::map<std::string, Handler> table = {
       {"length", &Parser::onLength}, {"channels", &Parser::onChannels}, {"seed", &Parser::onSeed},
       {"tempo", &Parser::onTempo},   {"meter", &Parser::onMeter},       {"loop", &Parser::onLoop},
-      {"fade", &Parser::onFade},     {"reverb", &Parser::onReverb},     {"echo", &Parser::onEcho},
+      {"fade", &Parser::onFade}, {"kind", &Parser::onKind},     {"reverb", &Parser::onReverb},     {"echo", &Parser::onEcho},
       {"voice", &Parser::onVoice}};
   return table;
 }
@@ -438,6 +439,16 @@ void Parser::onLoop() {
 
 // "fade TIME": the fade in and out of a one-shot sound.
 void Parser::onFade() { headerSeconds(sound_.fade, "the fade time", 0.002, 1); }
+
+// "kind ui|treatment|reward|music": what the sound is for, which sets its loudness.
+void Parser::onKind() {
+  static const std::map<std::string, Kind> kinds = {
+      {"ui", Kind::Ui}, {"treatment", Kind::Treatment}, {"reward", Kind::Reward}, {"music", Kind::Music}};
+  std::string w = next("the kind (ui, treatment, reward or music)");
+  auto it = kinds.find(w);
+  if (it == kinds.end()) fail("unknown kind '" + w + "'; expected ui, treatment, reward or music");
+  sound_.kind = it->second;
+}
 
 // "reverb SIZE MIX": a small room around the whole sound.
 void Parser::onReverb() {

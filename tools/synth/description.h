@@ -17,6 +17,9 @@ enum class Wave { Sine, Triangle, Square, Saw, Pluck, White, Pink, Brown };
 enum class Curve { Exponential, Linear };
 enum class FilterKind { LowPass, HighPass, BandPass };
 enum class EnvelopeKind { Adsr, Exp };
+// What a sound is for, which sets how loud it is made (see loudnessTarget in render.h). A sound
+// of no kind is only peak-normalised.
+enum class Kind { None, Ui, Treatment, Reward, Music };
 
 // A value that moves through evenly spaced points; a single point stays put.
 struct Sweep {
@@ -101,6 +104,7 @@ struct Sound {
   double tempo = 0;  // beats per minute; 0 until given
   int meter = 4;     // beats per bar
   bool loop = false;
+  Kind kind = Kind::None;
   double fade = 0.005;
   double reverbSize = 0, reverbMix = 0;
   double echoDelay = 0, echoFeedback = 0, echoMix = 0;

@@ -44,9 +44,14 @@ int run(bool stats, const fs::path& in, const fs::path* out) {
   }
   if (stats) std::cout << synth::statsHeader() << "\n";
   for (const fs::path& file : files) {
-    synth::Pcm pcm = synth::quantise(synth::render(synth::loadDescription(file)));
+    synth::Sound sound = synth::loadDescription(file);
+    synth::Pcm pcm = synth::quantise(synth::render(sound));
     if (out) synth::writeWav(outputFor(file, *out, files.size() == 1 && !fs::is_directory(in)), pcm);
-    if (stats) std::cout << synth::statsLine(file.stem().string(), synth::measure(pcm)) << "\n";
+    if (!stats) continue;
+    synth::Stats s = synth::measure(pcm);
+    // Loudness as the sound's kind is measured: a loop round its seam, the music over its whole loop.
+    s.loudness = sound.kind == synth::Kind::Music ? synth::integratedLoudness(pcm) : synth::loudestLoudness(pcm, sound.loop);
+    std::cout << synth::statsLine(file.stem().string(), s) << "\n";
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "tools/synth/analysis.h"
 #include "tools/synth/dsp.h"
 
 namespace synth {
@@ -252,16 +253,33 @@ void applyFades(const Sound& s, Audio& mix) {
   }
 }
 
-// Scales the mix so its peak sits at the standard level.
+// Scales the mix to its kind's loudness, its peak kept under the ceiling; a sound of no kind
+// has its peak put at the standard level.
 void normalise(const Sound& s, Audio& mix) {
   double peak = 0;
   for (double x : mix.samples) peak = std::max(peak, std::abs(x));
   if (peak < 1e-9) throw std::runtime_error(s.file + ": the sound renders to silence; check its voices' times and gains");
   double scale = decibels(peakLevelDb) / peak;
+  if (s.kind != Kind::None) {
+    double loudness = s.kind == Kind::Music ? wholeLoudness(mix.samples, mix.channels)
+                                            : loudestLoudness(mix.samples, mix.channels, s.loop);
+    scale = std::min(decibels(loudnessTarget(s.kind) - loudness), decibels(peakCeilingDb) / peak);
+  }
   for (double& x : mix.samples) x *= scale;
 }
 
 }  // namespace
+
+double loudnessTarget(Kind kind) {
+  switch (kind) {
+    case Kind::Ui: return -20.0;
+    case Kind::Treatment: return -17.0;
+    case Kind::Reward: return -15.0;
+    case Kind::Music: return -26.0;
+    case Kind::None: break;
+  }
+  return 0.0;
+}
 
 Audio render(const Sound& sound) {
   Audio mix;

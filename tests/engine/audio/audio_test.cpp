@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -78,6 +81,41 @@ TEST_F(AudioTest, LoopingPlaysUntilStoppedAndDisablingStops) {
   EXPECT_TRUE(src.isPlaying());
   obj.setActive(false);
   EXPECT_FALSE(src.isPlaying());
+}
+
+// The channels the mixer is sounding now.
+std::vector<int> soundingChannels() {
+  std::vector<int> on;
+  for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+    if (Mix_Playing(c)) on.push_back(c);
+  return on;
+}
+
+// Stopping a sound that is loud at that moment would click if it were cut on the spot: it fades
+// out on its channel instead, while the game already counts the source as stopped and a new play
+// takes a channel of its own. (The audio thread is held still, so the fade cannot finish while
+// the test looks at it.)
+TEST_F(AudioTest, StoppingFadesTheChannelOutInsteadOfCuttingIt) {
+  writeWav(dir / "sounds" / "long.wav", 2.0);
+  Runtime rt;
+  if (!Audio::open(true)) GTEST_SKIP() << "no sound device, not even the dummy one";
+  auto& src = rt.activeScene().create("S").addComponent<AudioSource>();
+  src.clip = Audio::clip("sounds/long");
+  SDL_LockAudio();
+  src.play();
+  std::vector<int> first = soundingChannels();
+  ASSERT_EQ(first.size(), 1u);
+  src.stop();
+  EXPECT_FALSE(src.isPlaying()) << "the game counts it stopped at once";
+  EXPECT_EQ(soundingChannels(), first) << "the sound is still fading on its channel";
+  EXPECT_EQ(Mix_FadingChannel(first[0]), MIX_FADING_OUT);
+  src.play();
+  std::vector<int> both = soundingChannels();
+  ASSERT_EQ(both.size(), 2u) << "the new play takes another channel";
+  src.stop();
+  for (int c : both) EXPECT_EQ(Mix_FadingChannel(c), MIX_FADING_OUT) << "channel " << c;
+  SDL_UnlockAudio();
+  Audio::close();
 }
 
 TEST_F(AudioTest, MissingOrEscapingPathsAreErrors) {

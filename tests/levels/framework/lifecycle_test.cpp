@@ -179,9 +179,16 @@ TEST_P(Finale, DressesTheCharacterWhileTheScreenIsDarkThenShowsTheButtons) {
   at_("end-", end - kEps);
   at_("end+", end + kEps);
   at_("later", end + 0.3 + kEps);
+  // The finished look is heard as the screen starts to brighten, not in the dark before it.
+  AudioSource& finaleSound = comp<AudioSource>("LevelFrame/ButtonSounds/Finale_Sound");
+  bool soundInTheDark = true, soundAsItBrightens = false;
+  probe(dress + 0.55 - kEps, [&] { soundInTheDark = finaleSound.isPlaying(); });
+  probe(dress + 0.55 + kEps, [&] { soundAsItBrightens = finaleSound.isPlaying(); });
   callOp("ReadyChar_fun");
   runTo(end + 0.5);
 
+  EXPECT_FALSE(soundInTheDark);
+  EXPECT_TRUE(soundAsItBrightens);
   EXPECT_TRACED_AT(traceTimes("advert_break", {{"phase", "end"}}).at(0), breakEnd);
   EXPECT_TRACED_AT(traceTimes("ad", {{"call", "interstitial"}, {"index", 4}}).at(0), t0 + 0.1 + 6);
   EXPECT_EQ(seen["opaque"].dim, 1);

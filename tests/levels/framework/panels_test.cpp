@@ -69,8 +69,11 @@ TEST_F(Panels, TheRewardUnlocksTheLockPressedLast) {
   EXPECT_TRUE(locked("Panel_EyeShade/EyeShade_Plum"));
   EXPECT_TRUE(locked("Panel_EyeShade/EyeShade_Bronze"));
   EXPECT_FALSE(Settings::hasKey("EyeShade_Bronze"));
-  // The first video's reward arrives after the second lock was pressed.
+  AudioSource& unlockSound = comp<AudioSource>("LevelFrame/ButtonSounds/Unlock_Sound");
+  EXPECT_FALSE(unlockSound.isPlaying()) << "nothing is unlocked before a reward";
+  // The first video's reward arrives after the second lock was pressed; the unlock is heard.
   ads->rewards[0]();
+  EXPECT_TRUE(unlockSound.isPlaying());
   EXPECT_TRUE(unlocked("Panel_EyeShade/EyeShade_Bronze"));
   EXPECT_EQ(Settings::get("EyeShade_Bronze"), 1);
   EXPECT_TRUE(locked("Panel_EyeShade/EyeShade_Plum"));

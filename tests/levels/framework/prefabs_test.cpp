@@ -57,7 +57,7 @@ TEST_F(Prefabs, TheLevelFrameStartsAsTheLevelsExpectIt) {
   EXPECT_FALSE(at("LevelFrame/ReplayBtn").activeSelf());
   EXPECT_TRUE(at("LevelFrame/HomeBtn").activeSelf());
   EXPECT_EQ(comp<UiText>("LevelFrame/LV_Txt/Caption").text, "Level 4");
-  for (const char* s : {"HomeBtn_Sound", "Next_Sound", "Reply_Sound"}) {
+  for (const char* s : {"HomeBtn_Sound", "Next_Sound", "Reply_Sound", "Finale_Sound", "Unlock_Sound"}) {
     GameObject* o = rt.find(s);
     ASSERT_NE(o, nullptr) << s;
     ASSERT_NE(o->getComponent<AudioSource>(), nullptr) << s;

@@ -154,10 +154,10 @@ class StepsTest : public Level1Test {
     std::string tool = toolOf("Ch1SpotA_2", 1), holder = at(tool).parent()->path();
     return {"Tool2Animation", {"Ch1SpotA_2", 1}, {
         {0.1, "enable", holder, "Animator on"},
-        {0.1, "sound", sfx(3), "sounds/bubble"},
+        {0.1, "sound", sfx(3), "sounds/foam_loop"},
         {0.7, "tween", kid(tool, {0}), "SpriteRenderer.alpha 1 1.4 " + kDefault},
         {0.7, "tween", p.childBase->path(), "SpriteRenderer.alpha 0 1.4 " + kDefault},
-        {2.1, "sound_stop", sfx(3), "sounds/bubble"},
+        {2.1, "sound_stop", sfx(3), "sounds/foam_loop"},
         {2.1, "enable", holder, "Animator off"}}};
   }
 

@@ -201,10 +201,10 @@ class StepsTest : public LevelTest {
       std::vector<Step> rows = {
           {0, "enable", holder, "Animation on"},
           {0, "clip", holder, "Tube_Pimple_3"},
-          {0, "sound", sfx(3), "sounds/bubble"},
+          {0, "sound", sfx(3), "sounds/foam_loop"},
           {0.6, "tween", kid(tool, {0}), "SpriteRenderer.alpha 1 1.4 " + kDefault},
           {2.0, "enable", holder, "Animation off"},
-          {2.0, "sound_stop", sfx(3), "sounds/bubble"}};
+          {2.0, "sound_stop", sfx(3), "sounds/foam_loop"}};
       for (size_t k = 0; k < 4; ++k) rows.push_back({0.6, "tween", kid(p, {1, k}), "SpriteRenderer.alpha 0 1.4 " + kDefault});
       t.push_back({"Tool3Animation", {"Pimple_3", 2}, rows});
     }
@@ -221,13 +221,13 @@ class StepsTest : public LevelTest {
       std::string tool = toolOf(c.pimple, c.step), p = pimplePath(c.pimple);
       t.push_back({c.op, {c.pimple, c.step}, {
           {0, "tween", tool, "position " + xy(pp.CreamPos) + " 0.1 Linear"},
-          {0.23, "sound", sfx(2), "sounds/sparkle"},
+          {0.23, "sound", sfx(2), "sounds/cream"},
           {0.23, "particles", kid(tool, {1}), "on"},
           {0.84, "tween", kid(p, {c.grown}), "scale " + steptable::vec({c.scale, c.scale}) + " 1.1 Linear"},
           {0.84, "tween", kid(p, {c.faded}), "SpriteRenderer.alpha 0 1.55 " + kDefault},
           {0.84, "tween", p, "SpriteRenderer.alpha 0 1.55 " + kDefault},
           {1.34, "particles", kid(tool, {1}), "off"},
-          {1.99, "sound_stop", sfx(2), "sounds/sparkle"},
+          {1.99, "sound_stop", sfx(2), "sounds/cream"},
           {2.39, "tween", kid(p, {c.grown}), "SpriteRenderer.alpha 0 1.1 " + kDefault}}});
     }
     // M4Tool1Anim: pimple 4's parts handed over to Tool5_Anim.

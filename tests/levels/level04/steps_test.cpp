@@ -145,11 +145,11 @@ class StepsTest : public LevelTest {
         {"Tool2Animatin", {"AllergyObj/Allergy"}, {
             {0.2, "enable", "Tool2/Pad", "Animation on"},
             {0.2, "clip", "Tool2/Pad", "Allergy_Anim"},
-            {0.2, "sound", sfx(2), "sounds/scrub"},
+            {0.2, "sound", sfx(2), "sounds/scrub_loop"},
             {0.6, "tween", face("AllergyObj/Allergy"), "SpriteRenderer.alpha 1 1.8 Linear"},
             {2.4, "clip_stop", "Tool2/Pad", "Allergy_Anim"},
             {2.4, "enable", "Tool2/Pad", "Animation off"},
-            {2.4, "sound_stop", sfx(2), "sounds/scrub"},
+            {2.4, "sound_stop", sfx(2), "sounds/scrub_loop"},
             {2.7, "tween", face("AllergyObj/Allergy"), "SpriteRenderer.alpha 0 1.2 Linear"}}},
         {"Tool4Animatin", {"EyeInjury_Obj/Bruise"}, {
             {0.2, "enable", "Tool4/Tube", "Animation on"},

@@ -87,10 +87,10 @@ class StepsTest : public Level5Test {
         {"Tool5Animation", {"Pimple_1/Soften_T"}, {
             {0.11, "enable", "Tool5_Parent", "Animation on"},
             {0.11, "clip", "Tool5_Parent", "Tool5_Press"},
-            {0.11, "sound", sfx(7), "sounds/water"},
+            {0.11, "sound", sfx(7), "sounds/water_loop"},
             {0.56, "tween", kid("Tool5_Parent", {0, 0}), "SpriteRenderer.alpha 1 3.2 Linear"},
             {0.56, "tween", kid(p1 + "/Soften_T", {0}), "SpriteRenderer.alpha 0 3.2 Linear"},
-            {3.76, "sound_stop", sfx(7), "sounds/water"},
+            {3.76, "sound_stop", sfx(7), "sounds/water_loop"},
             {3.76, "clip_stop", "Tool5_Parent", "Tool5_Press"},
             {3.76, "enable", "Tool5_Parent", "Animation off"}}},
         {"Tool5End_Fun", {}, afterBreak(0.1, {
@@ -116,11 +116,11 @@ class StepsTest : public Level5Test {
         {"Tool6Animation", {"Pimple_1/Clean_T"}, {
             {0.11, "enable", "Tool8_Parent/Tool6_Parent", "Animation on"},
             {0.11, "clip", "Tool8_Parent/Tool6_Parent", "Tool6_Dab"},
-            {0.11, "sound", sfx(7), "sounds/water"},
+            {0.11, "sound", sfx(7), "sounds/water_loop"},
             {0.51, "tween", kid("Tool8_Parent/Tool6_Parent", {0, 0}), "SpriteRenderer.alpha 1 2.1 Linear"},
             {0.51, "tween", kid(p1, {5}), "SpriteRenderer.alpha 0 2.1 Linear"},
             {0.51, "tween", kid(p1, {6}), "SpriteRenderer.alpha 0 2.1 Linear"},
-            {2.61, "sound_stop", sfx(7), "sounds/water"},
+            {2.61, "sound_stop", sfx(7), "sounds/water_loop"},
             {2.61, "clip_stop", "Tool8_Parent/Tool6_Parent", "Tool6_Dab"},
             {2.61, "enable", "Tool8_Parent/Tool6_Parent", "Animation off"}}},
         {"Tool6End_Fun", {}, steptable::advertBreak(0.1)},
@@ -133,11 +133,11 @@ class StepsTest : public Level5Test {
             {1.75, "enable", "Tool7", "MakeupTool on"}}},
         {"Tool7Animation", {"Pimple_P2"}, {
             {0, "tween", "Tool7", "position " + xy(target("Pimple_P2").CreamPos) + " 0.1 Linear"},
-            {0.23, "sound", sfx(2), "sounds/cream"},
+            {0.23, "sound", sfx(2), "sounds/cream_loop"},
             {0.23, "particles", kid("Tool7", {1}), "on"},
             {0.84, "tween", kid(kPimples + "Pimple_P2", {1}), "scale (0.559162 0.5274086) 1.8 Linear"},
             {1.64, "particles", kid("Tool7", {1}), "off"},
-            {2.59, "sound_stop", sfx(2), "sounds/cream"}}},
+            {2.59, "sound_stop", sfx(2), "sounds/cream_loop"}}},
         {"Tool7End_Fun", {}, {
             {0, "switch", b, "on"},
             {0.4, "tween", kid(b, {0}), "position.x 3.35 0.45 OutBack"},

@@ -125,8 +125,8 @@ class StepsTest : public Level6Test {
         // The pipette loads level 6's own controller for the pimple.
         {"Tool2Animation", {"Ch6SpotA_2", 1}, {
             {0.1, "enable", "Tool1Parent/Tool2Holder", "Animator on"},
-            {0.1, "sound", sfx(3), "sounds/bubble"},
-            {2.1, "sound_stop", sfx(3), "sounds/bubble"},
+            {0.1, "sound", sfx(3), "sounds/foam_loop"},
+            {2.1, "sound_stop", sfx(3), "sounds/foam_loop"},
             {2.1, "enable", "Tool1Parent/Tool2Holder", "Animator off"}}},
     };
   }

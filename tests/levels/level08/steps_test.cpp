@@ -67,11 +67,11 @@ class StepsTest : public Level8Test {
         {"FC_Tool1_Anim", {kPimple1.c_str(), 0}, {
             {0, "tween", tube, "position " + xy(p1.CreamPos) + " 0.1 Linear"},
             {0.23, "particles", kid(tube, {1}), "on"},
-            {0.23, "sound", sfx(7), "sounds/cream"},
+            {0.23, "sound", sfx(7), "sounds/cream_loop"},
             {0.84, "tween", mark, "scale (1 1) 1.1 Linear"},
             {0.84, "tween", kPimple1, "SpriteRenderer.alpha 0 1.55 " + kDefault},
             {1.34, "particles", kid(tube, {1}), "off"},
-            {1.99, "sound_stop", sfx(7), "sounds/cream"},
+            {1.99, "sound_stop", sfx(7), "sounds/cream_loop"},
             {1.99, "switch", p1Frames, "on"},
             {2.39, "tween", mark, "SpriteRenderer.alpha 0 1.1 " + kDefault}}},
         {"Tool2_StartAnim_fun", {kRedEye.c_str(), 0}, {

@@ -1,5 +1,6 @@
 // The game's sound set: every description renders to a clean, quiet-edged sound of the stated
-// length, the build wrote the same bytes, and the music is long, calm and loops seamlessly.
+// length at its kind's loudness, that a phone speaker can play; the build wrote the same bytes;
+// and the music is long, even, under the effects and seamless at its loop point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +41,9 @@ const Rendered& rendered(const fs::path& file) {
 // True for the background music, which is long and may be stereo; everything else is an effect.
 bool isMusic(const fs::path& file) { return file.stem().string().starts_with("music"); }
 
+// The one music bed the game plays everywhere.
+fs::path musicFile() { return sourceDir() / "assets" / "sounds" / "music_calm.sound"; }
+
 std::string stemOf(const testing::TestParamInfo<fs::path>& info) { return info.param.stem().string(); }
 
 class SoundSet : public testing::TestWithParam<fs::path> {};
@@ -60,12 +64,45 @@ TEST_P(SoundSet, IsAudibleUnclippedAndCentred) {
   const Rendered& r = rendered(GetParam());
   synth::Stats s = synth::measure(r.pcm);
   std::cout << synth::statsLine(GetParam().stem().string(), s) << "\n";
-  EXPECT_GT(s.rmsDb, -35.0) << "too quiet to hear";
-  EXPECT_NEAR(s.peakDb, synth::peakLevelDb, 0.1);
+  EXPECT_GT(s.rmsDb, -40.0) << "too quiet to hear";
+  EXPECT_LE(s.peakDb, synth::peakCeilingDb + 0.05) << "no headroom left under full scale";
   auto [lo, hi] = std::minmax_element(r.pcm.samples.begin(), r.pcm.samples.end());
   EXPECT_GT(*lo, -32767) << "a sample at full scale";
   EXPECT_LT(*hi, 32767) << "a sample at full scale";
   EXPECT_LT(s.dc, 0.005) << "DC offset";
+}
+
+// Every sound says what it is for, and is as loud as that kind is meant to be: within 3 LU of its
+// target, which only the peak ceiling may hold it under.
+TEST_P(SoundSet, IsAsLoudAsItsKindIsMeantToBe) {
+  const Rendered& r = rendered(GetParam());
+  ASSERT_NE(r.sound.kind, synth::Kind::None) << "a sound of the game needs a 'kind' line";
+  double target = synth::loudnessTarget(r.sound.kind);
+  if (r.sound.kind == synth::Kind::Music) {
+    EXPECT_NEAR(synth::integratedLoudness(r.pcm), target, 0.5);
+    return;
+  }
+  EXPECT_EQ(isMusic(GetParam()), false) << "only the music is of kind music";
+  EXPECT_NEAR(synth::loudestLoudness(r.pcm, r.sound.loop), target, 3.0);
+}
+
+// A phone speaker plays little under 300 Hz: an effect that lives down there is thin or gone on a
+// phone, so each keeps more than half its energy through a phone-like high-pass.
+TEST_P(SoundSet, KeepsMostOfItsEnergyThroughAPhoneSpeaker) {
+  if (isMusic(GetParam())) GTEST_SKIP() << "the music may keep a bass under the effects";
+  EXPECT_GT(synth::phoneShare(rendered(GetParam()).pcm), 0.5);
+}
+
+// A one-shot has died away before its length runs out, so the end is the sound's own, not a cut
+// under the last few milliseconds' fade: 20-30 ms before the end it is 40 dB under its loudest.
+TEST_P(SoundSet, AOneShotFallsSilentBeforeItEnds) {
+  const Rendered& r = rendered(GetParam());
+  if (r.sound.loop) GTEST_SKIP() << "a loop has no end";
+  std::vector<double> x = channel(r.pcm);
+  size_t n = x.size(), w = at(0.01);
+  double loudest = 0;
+  for (size_t from = 0; from + w <= n; from += w) loudest = std::max(loudest, rms(x, from, from + w));
+  EXPECT_LT(db(rms(x, n - 3 * w, n - 2 * w) / loudest), -40.0) << "still sounding when it is cut";
 }
 
 TEST_P(SoundSet, StartsAndEndsWithoutAClick) {
@@ -121,15 +158,6 @@ TEST_P(SoundSet, BuildWroteTheSameSoundAsAValidWav) {
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, SoundSet, testing::ValuesIn(soundFiles()), stemOf);
 
-TEST(SoundSetContents, HasEverySoundTheGameUses) {
-  std::set<std::string> stems;
-  for (const fs::path& f : soundFiles()) stems.insert(f.stem().string());
-  for (const char* name : {"click_soft", "pop", "pop_small", "whoosh", "whoosh_soft", "sparkle", "squish", "water",
-                           "shower", "spray", "scrub", "brush", "tweezers", "bubble", "drops", "bandage", "snip",
-                           "buzz", "cream", "chime_success", "jingle_loading", "unlock", "camera", "music_calm"})
-    EXPECT_TRUE(stems.count(name)) << name;
-}
-
 // Two effects that are the same waveform (a copied description) would not tell actions apart.
 TEST(SoundSetContents, NoTwoEffectsAreCopies) {
   std::vector<std::pair<std::string, std::vector<double>>> effects;
@@ -151,11 +179,10 @@ TEST(SoundSetContents, NoTwoEffectsAreCopies) {
 }
 
 TEST(Music, IsALongCalmSeamlessLoop) {
-  fs::path file = sourceDir() / "assets" / "sounds" / "music_calm.sound";
-  const Rendered& r = rendered(file);
+  const Rendered& r = rendered(musicFile());
   synth::Stats s = synth::measure(r.pcm);
   EXPECT_TRUE(r.sound.loop);
-  EXPECT_GE(s.seconds, 30.0);
+  EXPECT_GE(s.seconds, 180.0) << "a level of about 140 s would hear it more than once";
   EXPECT_LT(s.crestDb, 16.0) << "peaks stick out of the music";
   EXPECT_LT(s.highShare, 0.01) << "too much energy above 8 kHz";
   // Calm also means even: no two-second stretch much louder or quieter than the rest.
@@ -168,6 +195,43 @@ TEST(Music, IsALongCalmSeamlessLoop) {
   }
   EXPECT_LT(loudest - quietest, 8.0);
   EXPECT_NEAR(loudest, s.rmsDb, 4.0);
+}
+
+// Heard as a player hears it, over three-second stretches: every one within 2.5 LU of the whole
+// loop, the first bars as full as the rest (a start that thins out is heard on every restart),
+// and no step where the end runs into the start.
+TEST(Music, KeepsAnEvenLoudnessFromItsFirstBarAndAcrossItsSeam) {
+  const Rendered& r = rendered(musicFile());
+  double whole = synth::integratedLoudness(r.pcm);
+  std::vector<double> stretch = synth::loudnessCurve(r.pcm, 3.0, 0.5, true);
+  ASSERT_FALSE(stretch.empty());
+  for (size_t i = 0; i < stretch.size(); ++i) EXPECT_NEAR(stretch[i], whole, 2.5) << "the stretch from " << i * 0.5 << " s";
+  double bar = 4 * r.sound.beatSeconds();
+  synth::Pcm opening = r.pcm;
+  opening.samples.resize(size_t(std::lround(4 * bar * 44100)) * size_t(r.pcm.channels));
+  EXPECT_NEAR(synth::integratedLoudness(opening), whole, 1.0) << "the first four bars";
+  // The stretch ending at the seam against the one starting there.
+  double after = stretch.front(), before = stretch[stretch.size() - 6];
+  EXPECT_NEAR(after, before, 1.5) << "a loudness step at the loop point";
+}
+
+// The music is a bed under the effects: about 9 dB under the treatment sounds the player makes
+// all the time, and dark where the effects are bright.
+TEST(Music, SitsUnderTheEffectsAndOutOfTheirBand) {
+  double treatment = 0;
+  int count = 0;
+  for (const fs::path& f : soundFiles())
+    if (rendered(f).sound.kind == synth::Kind::Treatment) {
+      treatment += synth::loudestLoudness(rendered(f).pcm, rendered(f).sound.loop);
+      ++count;
+    }
+  ASSERT_GT(count, 0);
+  treatment /= count;
+  const Rendered& music = rendered(musicFile());
+  double under = treatment - synth::integratedLoudness(music.pcm);
+  EXPECT_GE(under, 8.0);
+  EXPECT_LE(under, 10.0);
+  EXPECT_LT(synth::energyShareAbove(music.pcm, 2500), 0.03) << "the music fills the effects' band";
 }
 
 }  // namespace

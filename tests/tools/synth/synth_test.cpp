@@ -2,6 +2,7 @@
 // loops, determinism; and the errors a broken description gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -128,6 +129,87 @@ TEST(Analysis, EnergyAboveACutoffSeparatesLowAndHighTones) {
     double share = synth::energyShareAbove(pcm, 8000);
     EXPECT_NEAR(share, hz < 8000 ? 0.0 : 1.0, 0.001) << hz;
   }
+}
+
+// A sine of `seconds` at `dbfs` peak inside `total` seconds of silence, on the channels asked for.
+synth::Pcm sineBurst(double hz, double dbfs, double seconds, double total, int channels, bool rightToo = true) {
+  synth::Pcm pcm;
+  pcm.channels = channels;
+  double amp = 32767 * std::pow(10.0, dbfs / 20);
+  for (int i = 0; i < int(total * 44100); ++i) {
+    double v = i < int(seconds * 44100) ? amp * std::sin(2 * std::numbers::pi * hz * i / 44100) : 0;
+    pcm.samples.push_back(std::int16_t(std::lround(v)));
+    if (channels == 2) pcm.samples.push_back(std::int16_t(rightToo ? std::lround(v) : 0));
+  }
+  return pcm;
+}
+
+// Loudness is read the way a meter reads it: a 1 kHz tone on both speakers reads its own peak
+// level, a tone on one speaker 3 dB less, and a burst shorter than the 400 ms window is spread
+// over it. A mono sound counts as played on both speakers.
+TEST(Analysis, LoudnessReadsKnownTonesLikeAMeter) {
+  struct Case {
+    const char* what;
+    synth::Pcm pcm;
+    double lufs;
+  } cases[] = {
+      {"mono 1 kHz at -20 dBFS", sineBurst(997, -20, 1, 1, 1), -20.0},
+      {"mono 1 kHz at -6 dBFS", sineBurst(997, -6, 1, 1, 1), -6.0},
+      {"stereo 1 kHz at -20 dBFS on both", sineBurst(997, -20, 1, 1, 2), -20.0},
+      {"stereo 1 kHz at -20 dBFS on the left only", sineBurst(997, -20, 1, 1, 2, false), -23.01},
+      {"100 ms of -20 dBFS in a second", sineBurst(997, -20, 0.1, 1, 1), -26.02},
+      {"200 ms of -20 dBFS, the whole sound", sineBurst(997, -20, 0.2, 0.2, 1), -23.01},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(synth::loudestLoudness(c.pcm, false), c.lufs, 0.15) << c.what;
+  // The whole-sound measure spreads the same burst over the whole second.
+  EXPECT_NEAR(synth::integratedLoudness(sineBurst(997, -20, 0.1, 1, 1)), -30.0, 0.15);
+}
+
+// A loop's windows wrap round its end: a burst split across the seam reads as one burst.
+TEST(Analysis, ALoopsLoudnessIsMeasuredAcrossItsSeam) {
+  synth::Pcm pcm = sineBurst(997, -20, 0.4, 2, 1);
+  std::rotate(pcm.samples.begin(), pcm.samples.begin() + 0.2 * 44100, pcm.samples.end());
+  EXPECT_NEAR(synth::loudestLoudness(pcm, true), -20.0, 0.15) << "the burst is whole across the seam";
+  EXPECT_LT(synth::loudestLoudness(pcm, false), -22.5) << "cut in two halves when not a loop";
+  std::vector<double> curve = synth::loudnessCurve(pcm, 0.4, 0.1, true);
+  EXPECT_EQ(curve.size(), 20u);
+}
+
+// The phone's high-pass keeps what is well above 300 Hz, halves the energy at 300 Hz (a
+// Butterworth is 3 dB down at its corner), keeps under a twentieth at 200 Hz (fourth order: 24 dB
+// an octave) and all but removes a bass note.
+TEST(Analysis, APhoneSpeakerKeepsTheMidsAndDropsTheBass) {
+  struct Case {
+    double hz, least, most;
+  } cases[] = {{100, 0, 0.001}, {200, 0.033, 0.043}, {300, 0.45, 0.55}, {1000, 0.98, 1}, {4000, 0.99, 1}};
+  for (const Case& c : cases) {
+    double share = synth::phoneShare(sineBurst(c.hz, -6, 1, 1, 1));
+    EXPECT_GE(share, c.least) << c.hz << " Hz";
+    EXPECT_LE(share, c.most) << c.hz << " Hz";
+  }
+}
+
+// A sound of a kind is brought to its kind's loudness whatever its voices' gains say; a sound so
+// spiky that its target would clip it stops at the ceiling instead.
+TEST(Loudness, AKindSetsTheLoudnessAndTheCeilingHoldsThePeak) {
+  struct Case {
+    const char* kind;
+    const char* voice;
+    double lufs;
+  } cases[] = {{"ui", "voice sine\n freq 1000\n gain -30dB\n", synth::loudnessTarget(synth::Kind::Ui)},
+               {"treatment", "voice pink\n filter bandpass 1200\n", synth::loudnessTarget(synth::Kind::Treatment)},
+               {"reward", "voice sine\n freq 880\n gain 0.05\n", synth::loudnessTarget(synth::Kind::Reward)}};
+  for (const Case& c : cases) {
+    synth::Pcm pcm = renderText(std::string("length 1\nkind ") + c.kind + "\n" + c.voice);
+    EXPECT_NEAR(synth::loudestLoudness(pcm, false), c.lufs, 0.1) << c.kind;
+  }
+  // A 1 ms tick in a second of silence would need +20 dB over its peak to reach its target.
+  synth::Pcm tick = renderText("length 1\nkind reward\nvoice sine\n freq 2000\n dur 1ms\n");
+  EXPECT_NEAR(synth::measure(tick).peakDb, synth::peakCeilingDb, 0.05);
+  EXPECT_LT(synth::loudestLoudness(tick, false), synth::loudnessTarget(synth::Kind::Reward) - 3);
+  // The music is set by its whole length, not its loudest moment.
+  synth::Pcm music = renderText("length 4\nkind music\nvoice sine\n freq 440\n dur 1\n");
+  EXPECT_NEAR(synth::integratedLoudness(music), synth::loudnessTarget(synth::Kind::Music), 0.1);
 }
 
 TEST(Envelopes, AdsrHoldsItsSustainLevelAndEndsAfterItsRelease) {
@@ -295,6 +377,7 @@ TEST(Errors, EachBrokenDescriptionNamesItsFileLineAndWhatWasExpected) {
       {"length 1\nvoice sine\n freq 440\n at 3xyz\n", 4, "unknown unit 'xyz'"},
       {"length 1\nchannels 3\nvoice sine\n freq 440\n", 2, "channel count (1 or 2) must be between 1 and 2"},
       {"length 1\n", 1, "has no voices"},
+      {"length 1\nkind loud\nvoice sine\n freq 440\n", 2, "unknown kind 'loud'; expected ui, treatment, reward or music"},
   };
   for (const BrokenDescription& c : cases) {
     try {
