@@ -101,6 +101,7 @@ class LevelController : public engine::Component {
   struct PressPoses {
     engine::Vec2 press, rest;
     int faceLayer;  // child k of child 0 of the face, faded out while the head presses
+    engine::Ref<engine::GameObject> faded = {};  // when given, the layer faded instead of that child
   };
   engine::Routine HeadPressesTarget(engine::Ref<engine::GameObject> tool, PressPoses poses);
   // A kit that arrives and plays: `firstWait`, sfx k and a 0.4 s slide to its marker, `clipWait`
@@ -120,8 +121,14 @@ class LevelController : public engine::Component {
   engine::Routine NextModuleAfter(double seconds);
   // A module end around an advert break: `before`, the break, `after`, next module.
   engine::Routine AdvertBreakThenNext(double before, double after);
-  // A module start that slides a tool in: 0.1 s, sfx k and a 0.4 s Linear slide to its marker,
-  // 0.45 s, the zoom.
+  // A module start that slides a tool in: `firstWait` (0.1 s), the face's children `faceChildrenOff`
+  // switched off, sfx k and a 0.4 s Linear slide to its marker, 0.45 s, the zoom.
+  struct SlideIn {
+    double firstWait = 0.1;
+    std::vector<size_t> faceChildrenOff = {};
+  };
+  engine::Routine SlideInThenZoom(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker, int sfxChild,
+                                  SlideIn rows);
   engine::Routine SlideInThenZoom(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker, int sfxChild);
   // An eye-drops tool's opening: 0.2 s, the clip of child 1 of its child 0 (the cap) plays; 1.83 s
   // later it is switched off and the pimple hands the tool over.

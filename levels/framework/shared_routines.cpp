@@ -82,7 +82,8 @@ Routine LevelController::HeadPressesTarget(Ref<GameObject> tool, PressPoses pose
   moveTo(child(head(), 3), Vec2{0, 206.1f}, 1.0, Ease::Linear);
   scaleY(child(head(), 2), 0, 1.0, Ease::Linear);
   co_await wait(0.6);
-  fadeTo(child(child(FaceObj, 0), size_t(poses.faceLayer)), 0, 1.2, Ease::Linear);
+  GameObject* layer = poses.faded ? poses.faded.get() : child(child(FaceObj, 0), size_t(poses.faceLayer));
+  fadeTo(layer, 0, 1.2, Ease::Linear);
   co_await wait(0.85);
   moveTo(head(), poses.rest, 0.4, Ease::InQuart);
   scaleY(child(head(), 1), 1, 0.4, Ease::InQuart);
@@ -168,7 +169,12 @@ Routine LevelController::DropsPinch(Ref<GameObject> tool, std::function<GameObje
 }
 
 Routine LevelController::SlideInThenZoom(Ref<GameObject> tool, Ref<GameObject> marker, int sfxChild) {
-  co_await wait(0.1);
+  return SlideInThenZoom(std::move(tool), std::move(marker), sfxChild, SlideIn{});
+}
+
+Routine LevelController::SlideInThenZoom(Ref<GameObject> tool, Ref<GameObject> marker, int sfxChild, SlideIn rows) {
+  co_await wait(rows.firstWait);
+  for (size_t k : rows.faceChildrenOff) setActive(child(FaceObj, k), false);
   sfx(sfxChild);
   moveTo(tool.get(), marker, 0.4, Ease::Linear);
   co_await wait(0.45);

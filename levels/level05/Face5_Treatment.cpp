@@ -18,18 +18,6 @@ void setText(GameObject* o, const char* text) {
 }
 }  // namespace
 
-// ---- Module 3: the face parts come off, the syringe kit comes in
-
-Routine Face5_Treatment::Module3Start_Wait() {
-  co_await wait(0.8);
-  setActive(child(FaceObj, 1), false);
-  setActive(child(FaceObj, 2), false);
-  sfx(0);
-  moveTo(Tool3_Parent.get(), Tool3_ScenePos, 0.4, L);
-  co_await wait(0.45);
-  checkZoomIn();
-}
-
 // ---- Modules 4 to 7: pinch animations
 
 Routine Face5_Treatment::Tool4Anim_Wait() {
@@ -204,7 +192,10 @@ void registerLevel05Types() {
         .field("BandageObj", &T::BandageObj)
         .field("DimLC", &T::DimLC);
     b.routine("Tool2End_Fun", [](T& c) { return c.AdvertBreakThenNext(0.1, 0.85); })
-        .routine("Module3Start_fun", &T::Module3Start_Wait)
+        // The cap and the headphones come off as the syringe kit slides in.
+        .routine("Module3Start_fun", [](T& c) {
+          return c.SlideInThenZoom(c.Tool3_Parent, c.Tool3_ScenePos, 0, {.firstWait = 0.8, .faceChildrenOff = {1, 2}});
+        })
         .routine("Tool3_StartAnim_fun", [](T& c) { return c.ToolOpensWithSound(c.Tool3_Parent, 1); })
         // The head's press and lift are in the kit's frame: the kit's marker puts them on the nose.
         .routine("Tool3Animation", [](T& c) {

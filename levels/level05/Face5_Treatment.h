@@ -20,7 +20,6 @@ class Face5_Treatment : public LevelController {
 
   // The timed routines, each registered under the operation the scene calls. Module starts and
   // ends that other levels share run the framework's routines (registered in the .cpp).
-  engine::Routine Module3Start_Wait();
   engine::Routine Tool5End_Wait();
   // Pinch animations.
   engine::Routine Tool4Anim_Wait();
