@@ -132,6 +132,7 @@ class Loader {
   float scale;
   fs::path cacheDir;
   bool diskCache = true;
+  bool trim = true;
   bool cacheDirChecked = false;
   ResourceStats stats;
 
@@ -312,7 +313,7 @@ Loader::Outcome Loader::produce(const Job& job, const fs::path& cache) const {
     error = "cannot read " + s.file().string();
   if (image) {
     ++out.counts.pngDecoded;
-    out.image = std::move(image);
+    out.image = trim ? raster::trim(std::move(image)) : std::move(image);
   } else {
     ++out.counts.failed;
     out.image = emptyImage();
@@ -327,14 +328,14 @@ void Loader::produceSvg(const Job& job, const fs::path& cache, Outcome& out) con
   const int w = job.slot->width, h = job.slot->height;
   fs::path entry;
   if (!cache.empty()) {
-    entry = cache / (raster::contentHash(s.svg()) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    entry = cache / (raster::contentHash(s.svg()) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".zst");
     std::error_code ec;
     if (fs::exists(entry, ec)) {
       std::string ignored;
       auto bytes = readFile(entry);
-      auto image = bytes ? raster::decodePng(*bytes, ignored) : nullptr;
+      auto image = bytes ? raster::decodeCacheEntry(*bytes, ignored) : nullptr;
       // The rasteriser keeps the aspect ratio, so a side may differ from the request by a pixel.
-      if (image && std::abs(image->width - w) <= 1 && std::abs(image->height - h) <= 1) {
+      if (image && std::abs(image->pictureWidth() - w) <= 1 && std::abs(image->pictureHeight() - h) <= 1) {
         ++out.counts.cacheHits;
         out.image = std::move(image);
         return;
@@ -353,14 +354,16 @@ void Loader::produceSvg(const Job& job, const fs::path& cache, Outcome& out) con
     return;
   }
   ++out.counts.svgRasterised;
-  out.image = std::move(image);
+  out.image = trim ? raster::trim(std::move(image)) : std::move(image);
   out.writeTo = entry;
 }
 
 // Writes one cache entry; the first failure is reported, the game goes on without the entry.
 void Loader::writeCacheEntry(const Image& image, const fs::path& entry) {
   std::string error;
-  bool ok = raster::writePngAtomically(image, entry, error);
+  std::string bytes = raster::encodeCacheEntry(image);
+  bool ok = !bytes.empty() && raster::writeFileAtomically(bytes, entry, error);
+  if (bytes.empty()) error = "cannot compress a raster of " + std::to_string(image.width) + " x " + std::to_string(image.height);
   std::lock_guard lock(mutex);
   if (ok) {
     ++stats.cacheWritten;
@@ -407,6 +410,7 @@ ResourceStore::ResourceStore(ResourceOptions options)
   std::lock_guard lock(loader_->mutex);
   loader_->cacheDir = std::move(options.cacheDir);
   loader_->diskCache = options.diskCache;
+  loader_->trim = options.trimRasters;
 }
 
 ResourceStore::~ResourceStore() {

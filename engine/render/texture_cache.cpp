@@ -68,6 +68,11 @@ TextureRef TextureCache::sprite(const SpriteRef& sprite) {
   if (!e.ref) return {};
   upload(e.ref.texture, 0, 0, img->width, img->height, img->rgba.data(), img->width * 4);
   e.ref.opaque = allOpaque(*img);
+  e.ref.uv = {{0, 0}, {1, 1}};
+  if (img->trimmed()) {
+    float fw = float(img->fullWidth), fh = float(img->fullHeight);
+    e.ref.uv = {{img->left / fw, 1 - (img->top + img->height) / fh}, {(img->left + img->width) / fw, 1 - img->top / fh}};
+  }
   e.sprite = sprite;
   e.image = img;
   e.version = img->version;
@@ -99,7 +104,14 @@ TextureRef TextureCache::dynamic(const std::shared_ptr<DynamicTexture>& tex) {
     }
   }
   e.revision = tex->revision();
-  return e.ref;
+  TextureRef ref = e.ref;
+  DynamicTexture::Region box = tex->contentBox();
+  if (!box.empty() && box.x >= 0 && box.y >= 0 && box.x + box.w <= ref.width && box.y + box.h <= ref.height) {
+    float w = float(ref.width), h = float(ref.height);
+    ref.uv = {{box.x / w, 1 - (box.y + box.h) / h}, {(box.x + box.w) / w, 1 - box.y / h}};
+    ref.texels = {box.x, box.y, box.w, box.h};
+  }
+  return ref;
 }
 
 // One white pixel, stretched.

@@ -120,8 +120,13 @@ void ScratchCard::prepare() {
   }
   if (!wanted) return;
   if (wanted == builtFrom_ && mode == builtMode_) return;
-  std::shared_ptr<const Image> img = wanted->image();
+  // The card works on the whole picture, transparent margin included; it can show nothing
+  // outside the picture's visible box.
+  std::shared_ptr<const Image> raster = wanted->image();
+  std::shared_ptr<const Image> img = untrimmed(raster);
   if (!img || img->width <= 0 || img->height <= 0) return;
+  DynamicTexture::Region box;
+  if (raster->trimmed()) box = {raster->left, raster->top, raster->width, raster->height};
   if (builtFrom_ && mode == builtMode_ && surface_.width() == img->width && surface_.height() == img->height) {
     // Same size, new picture: the layer keeps what was scratched and takes the new colour.
     surface_.setPixels(img->width, img->height, img->rgba);
@@ -132,6 +137,7 @@ void ScratchCard::prepare() {
   }
   builtFrom_ = wanted;
   builtMode_ = mode;
+  texture_->setContentBox(box);
   r->dynamicTexture = texture_;
   uploadDirty();
 }
