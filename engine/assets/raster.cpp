@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
+#if BLOOM_HAVE_ZSTD
 #include <zstd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -194,6 +196,7 @@ uint32_t getU32(std::string_view s, size_t at) {
 
 }  // namespace
 
+#if BLOOM_HAVE_ZSTD
 std::string encodeCacheEntry(const Image& image) {
   std::string out(kEntryMagic, sizeof kEntryMagic);
   for (int v : {image.width, image.height, image.left, image.top, image.fullWidth, image.fullHeight}) putU32(out, uint32_t(v));
@@ -238,6 +241,14 @@ std::shared_ptr<Image> decodeCacheEntry(std::string_view bytes, std::string& err
   image->version = nextImageVersion();
   return image;
 }
+#else
+// Without zstd no entry is written, and none is read.
+std::string encodeCacheEntry(const Image&) { return {}; }
+std::shared_ptr<Image> decodeCacheEntry(std::string_view, std::string& error) {
+  error = "this build keeps no sprite cache";
+  return nullptr;
+}
+#endif
 
 std::string contentHash(std::string_view bytes) {
   const SDL_version* v = IMG_Linked_Version();
