@@ -52,6 +52,12 @@ class Sprite {
   virtual std::shared_ptr<const Image> image() const = 0;
   // True when image() would return at once; asks for the pixels when nobody has yet.
   virtual bool ready() const { return true; }
+  // Names the raster image() gives now, without making it: it changes whenever the pixels do
+  // (another raster scale, pixels made again). 0: unknown, ask image().
+  virtual uint64_t rasterId() const { return 0; }
+  // The pixels are on the screen's texture now: the sprite may let go of its own copy and make it
+  // again if image() is asked later (a scratch card built from it).
+  virtual void releasePixels() const {}
 
  protected:
   std::string path_, name_;

@@ -55,6 +55,8 @@ class TextureCache {
   // Frees the textures of sprites and dynamic pictures that are gone.
   void purge();
   size_t size() const { return sprites_.size() + dynamics_.size(); }
+  // The pixel bytes of every texture held now (4 per texel), what the pictures on screen cost.
+  size_t textureBytes() const;
   const Stats& stats() const { return stats_; }
 
  private:
@@ -62,6 +64,7 @@ class TextureCache {
     std::weak_ptr<const Sprite> sprite;
     std::weak_ptr<const Image> image;
     uint32_t version = 0;
+    uint64_t raster = 0;  // the sprite's raster id when it has one (then its pixels need not stay)
     TextureRef ref;
   };
   struct DynamicEntry {

@@ -108,6 +108,7 @@ std::optional<Vec2> ScratchCard::surfaceToWorld(float px, float py) const {
 }
 
 void ScratchCard::prepare() {
+  if (released_) return;
   auto* m = gameObject().getComponent<ScratchCardManager>();
   SpriteRenderer* r = surfaceRenderer(gameObject());
   if (!r) return;
@@ -174,7 +175,20 @@ void ScratchCard::clear() {
   reportIfChanged();
 }
 
-float ScratchCard::share() const { return surface_.share(); }
+float ScratchCard::share() const { return released_ ? releasedShare_ : surface_.share(); }
+
+void ScratchCard::release(bool showsNothing) {
+  if (released_) return;
+  uploadDirty();
+  releasedShare_ = surface_.share();
+  released_ = true;
+  surface_ = ScratchSurface();
+  std::vector<std::uint8_t>().swap(upload_);
+  if (showsNothing) {
+    if (SpriteRenderer* r = surfaceRenderer(gameObject()); r && r->dynamicTexture == texture_) r->dynamicTexture.reset();
+    texture_.reset();
+  }
+}
 
 void ScratchCard::reportIfChanged() {
   float s = surface_.share();
