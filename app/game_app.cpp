@@ -18,6 +18,7 @@
 #include "engine/core/trace.h"
 #include "engine/input/contacts.h"
 #include "engine/input/event_system.h"
+#include "engine/render/canvas.h"
 #include "engine/render/display.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
@@ -120,6 +121,9 @@ struct GameHost::Impl {
     display = std::make_unique<Display>(d);
     renderer = std::make_unique<Renderer>(*display, exeDir() + "assets/fonts/Quicksand-Bold.ttf");
     renderer->followRasterScale(true);
+    // Rasterise for this screen from the first sprite on: a headless run draws only when a picture is
+    // asked for, and everything loaded before that would otherwise be made at full size, then again.
+    if (float scale = Canvas::scaleFor(display->size()); scale > 0) Resources::setRasterScale(scale);
     // Headless runs draw only when a picture is asked for; a window draws every frame.
     if (!opt.headless) renderer->install(*rt);
     TweenSystem::of(*rt);

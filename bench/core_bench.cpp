@@ -49,6 +49,17 @@ void BM_Schedule100kWaits(benchmark::State& state) {
 }
 BENCHMARK(BM_Schedule100kWaits)->Unit(benchmark::kMillisecond);
 
+// One routine started on a component that already runs `live` others: the start must not grow with
+// them (compare the times of 100 and 10,000).
+void BM_RoutineStartBesideOthers(benchmark::State& state) {
+  Runtime rt;
+  auto& w = rt.activeScene().create("W").addComponent<Waiter>();
+  for (int i = 0; i < state.range(0); ++i) w.startRoutine("long", w.run(1e6));
+  for (auto _ : state) w.startRoutine("short", w.run(0));
+  state.counters["live"] = double(state.range(0));
+}
+BENCHMARK(BM_RoutineStartBesideOthers)->Arg(100)->Arg(10000)->Unit(benchmark::kNanosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

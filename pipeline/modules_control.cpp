@@ -348,9 +348,12 @@ void ModulesControl::finishCard(ScratchCardManager& mgr, bool current) {
   auto* card = obj.getComponent<ScratchCard>();
   if (card) {
     card->inputEnabled = false;
-    if (card->mode == ScratchMode::Erase)
+    bool erased = card->mode == ScratchMode::Erase;
+    if (erased)
       if (SpriteRenderer* surface = surfaceOf(obj)) surface->setEnabled(false);
     card->setEnabled(false);
+    // Only the final picture is needed from here on.
+    card->release(erased);
   }
   if (auto* progress = obj.getComponent<ScratchProgress>()) progress->setEnabled(false);
   mgr.setEnabled(false);

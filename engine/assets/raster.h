@@ -7,7 +7,7 @@
 
 #include "engine/assets/sprite.h"
 
-// Pixel work behind sprites: rasterising SVG, decoding and encoding PNG, the disk-cache key.
+// Pixel work behind sprites: rasterising SVG, decoding and encoding PNG, trimming, the disk cache.
 // Each call works on its own data only, so workers may run them side by side. SDL_image's SVG
 // loader parses and rasterises into memory it allocates per call (nanosvg keeps no global state)
 // and reports errors through SDL's per-thread error text; libpng keeps its state per stream.
@@ -26,6 +26,22 @@ std::shared_ptr<Image> decodePng(std::string_view bytes, std::string& error);
 // Writes `image` as a PNG at `file` through a temporary file and a rename, so a reader never
 // sees a partly written entry.
 bool writePngAtomically(const Image& image, const std::filesystem::path& file, std::string& error);
+
+// The image cut down to the box of its visible pixels (alpha above 0) with one transparent pixel
+// kept around it where the picture has one, so that smooth scaling samples the same edge as the
+// whole picture would. A fully transparent image keeps one pixel. Nothing is copied when trimming
+// would save less than an eighth of the pixels.
+std::shared_ptr<const Image> trim(std::shared_ptr<const Image> image);
+
+// A disk-cache entry: a small header (size, trim box) and the pixels compressed with zstd at a
+// fast level, so reading one back costs about a memory copy. decodeCacheEntry checks every field
+// and gives nothing, with a reason, on a damaged or foreign entry.
+std::string encodeCacheEntry(const Image& image);
+std::shared_ptr<Image> decodeCacheEntry(std::string_view bytes, std::string& error);
+
+// Writes bytes at `file` through a temporary file of this process and a rename, so a reader
+// never sees a partly written entry and two processes never share a temporary name.
+bool writeFileAtomically(std::string_view bytes, const std::filesystem::path& file, std::string& error);
 
 // A 64-bit hash of the bytes together with the rasteriser's version, as 16 hex digits: a cache
 // entry made by another version of the rasteriser never matches.

@@ -1,8 +1,12 @@
 #include "engine/assets/resources.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -82,6 +86,15 @@ struct Slot {
   bool done = false;
   bool superseded = false;  // dropped unstarted for a raster at another scale
   std::shared_ptr<const Image> image;
+  // Once the pixels are on a texture the slot keeps them only while someone else does.
+  bool released = false;
+  std::weak_ptr<const Image> kept;
+  uint64_t serial = nextSerial();
+
+  static uint64_t nextSerial() {
+    static std::atomic<uint64_t> n{1};
+    return n++;
+  }
 };
 
 enum class SourceKind { Svg, Png };
@@ -99,6 +112,8 @@ class LoadedSprite final : public Sprite, public std::enable_shared_from_this<Lo
   }
   std::shared_ptr<const Image> image() const override;
   bool ready() const override;
+  uint64_t rasterId() const override;
+  void releasePixels() const override;
   const fs::path& file() const { return file_; }
   SourceKind kind() const { return kind_; }
   const std::string& svg() const { return *svg_; }
@@ -132,6 +147,7 @@ class Loader {
   float scale;
   fs::path cacheDir;
   bool diskCache = true;
+  bool trim = true;
   bool cacheDirChecked = false;
   ResourceStats stats;
 
@@ -280,6 +296,15 @@ void Loader::run() {
     }
     --busy_;
     changed.notify_all();
+#ifdef __GLIBC__
+    // A burst of rasters leaves freed scratch memory in the workers' heaps; give it back once
+    // the burst is over, so memory follows what is kept.
+    if (queue_.empty() && writes_.empty() && busy_ == 0) {
+      lock.unlock();
+      malloc_trim(0);
+      lock.lock();
+    }
+#endif
   }
 }
 
@@ -312,7 +337,7 @@ Loader::Outcome Loader::produce(const Job& job, const fs::path& cache) const {
     error = "cannot read " + s.file().string();
   if (image) {
     ++out.counts.pngDecoded;
-    out.image = std::move(image);
+    out.image = trim ? raster::trim(std::move(image)) : std::move(image);
   } else {
     ++out.counts.failed;
     out.image = emptyImage();
@@ -327,14 +352,14 @@ void Loader::produceSvg(const Job& job, const fs::path& cache, Outcome& out) con
   const int w = job.slot->width, h = job.slot->height;
   fs::path entry;
   if (!cache.empty()) {
-    entry = cache / (raster::contentHash(s.svg()) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    entry = cache / (raster::contentHash(s.svg()) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".zst");
     std::error_code ec;
     if (fs::exists(entry, ec)) {
       std::string ignored;
       auto bytes = readFile(entry);
-      auto image = bytes ? raster::decodePng(*bytes, ignored) : nullptr;
+      auto image = bytes ? raster::decodeCacheEntry(*bytes, ignored) : nullptr;
       // The rasteriser keeps the aspect ratio, so a side may differ from the request by a pixel.
-      if (image && std::abs(image->width - w) <= 1 && std::abs(image->height - h) <= 1) {
+      if (image && std::abs(image->pictureWidth() - w) <= 1 && std::abs(image->pictureHeight() - h) <= 1) {
         ++out.counts.cacheHits;
         out.image = std::move(image);
         return;
@@ -353,14 +378,16 @@ void Loader::produceSvg(const Job& job, const fs::path& cache, Outcome& out) con
     return;
   }
   ++out.counts.svgRasterised;
-  out.image = std::move(image);
+  out.image = trim ? raster::trim(std::move(image)) : std::move(image);
   out.writeTo = entry;
 }
 
 // Writes one cache entry; the first failure is reported, the game goes on without the entry.
 void Loader::writeCacheEntry(const Image& image, const fs::path& entry) {
   std::string error;
-  bool ok = raster::writePngAtomically(image, entry, error);
+  std::string bytes = raster::encodeCacheEntry(image);
+  bool ok = !bytes.empty() && raster::writeFileAtomically(bytes, entry, error);
+  if (bytes.empty()) error = "cannot compress a raster of " + std::to_string(image.width) + " x " + std::to_string(image.height);
   std::lock_guard lock(mutex);
   if (ok) {
     ++stats.cacheWritten;
@@ -372,11 +399,20 @@ void Loader::writeCacheEntry(const Image& image, const fs::path& entry) {
 
 std::shared_ptr<const Image> LoadedSprite::image() const {
   auto loader = loader_.lock();
-  if (!loader) return slot && slot->done ? slot->image : emptyImage();
+  if (!loader) {
+    if (slot && slot->released)
+      if (auto kept = slot->kept.lock()) return kept;
+    return slot && slot->done && slot->image ? slot->image : emptyImage();
+  }
   std::shared_ptr<const Image> result;
   {
     std::unique_lock lock(loader->mutex);
     while (!result) {
+      if (slot && slot->released) {
+        // The pixels went to a texture: someone may still hold them, else they are made again.
+        if ((result = slot->kept.lock())) break;
+        slot.reset();
+      }
       auto wanted = loader->requestLocked(*this, true);
       loader->changed.wait(lock, [&] { return wanted->done; });
       if (!wanted->superseded) result = wanted->image;
@@ -393,6 +429,24 @@ bool LoadedSprite::ready() const {
   return loader->requestLocked(*this, false)->done;
 }
 
+uint64_t LoadedSprite::rasterId() const {
+  auto loader = loader_.lock();
+  if (!loader) return 0;
+  std::lock_guard lock(loader->mutex);
+  // A raster of another scale that is still being made is not the one image() gives yet.
+  return slot && slot->done && !slot->superseded ? slot->serial : 0;
+}
+
+void LoadedSprite::releasePixels() const {
+  auto loader = loader_.lock();
+  if (!loader) return;
+  std::lock_guard lock(loader->mutex);
+  if (!slot || !slot->done || !slot->image || slot->image->rgba.empty()) return;
+  slot->kept = slot->image;
+  slot->image.reset();
+  slot->released = true;
+}
+
 }  // namespace detail
 
 using detail::LoadedSprite;
@@ -407,6 +461,7 @@ ResourceStore::ResourceStore(ResourceOptions options)
   std::lock_guard lock(loader_->mutex);
   loader_->cacheDir = std::move(options.cacheDir);
   loader_->diskCache = options.diskCache;
+  loader_->trim = options.trimRasters;
 }
 
 ResourceStore::~ResourceStore() {

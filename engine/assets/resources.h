@@ -34,6 +34,7 @@ struct ResourceOptions {
   bool diskCache = true;
   float rasterScale = 1.0f;        // device pixels per reference pixel
   int workers = 0;                 // rasterising threads; 0: from the core count (1 to 4)
+  bool trimRasters = true;         // keep only the box of visible pixels (see Image)
 };
 
 namespace detail {

@@ -10,12 +10,27 @@
 namespace engine {
 
 // Decoded pixels: RGBA8, straight alpha, rows top to bottom.
+//
+// A sprite's raster may be trimmed to the box that holds its visible pixels: then `width` x
+// `height` is that box, which sits at (`left`, `top`) inside the full picture of `fullWidth` x
+// `fullHeight`. Everything outside the box is fully transparent. An untrimmed image has full
+// size 0 x 0 and is its own full picture.
 struct Image {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;
   uint32_t version = 0;  // changes whenever the pixels are replaced
+  int left = 0, top = 0;
+  int fullWidth = 0, fullHeight = 0;
+
+  bool trimmed() const { return fullWidth > 0 && fullHeight > 0; }
+  int pictureWidth() const { return trimmed() ? fullWidth : width; }
+  int pictureHeight() const { return trimmed() ? fullHeight : height; }
 };
+
+// The full picture of an image: the image itself when it is not trimmed, else a copy with the
+// transparent margin put back (for code that works on the whole picture, as scratch cards do).
+std::shared_ptr<const Image> untrimmed(std::shared_ptr<const Image> image);
 
 // A sprite loaded by resource path ("Obj/Ch3_Bg" -> assets/Resources/Obj/Ch3_Bg.svg or .png).
 // Its size is given in reference pixels (the 1080 x 1920 portrait reference; 100 per world unit);
@@ -37,6 +52,12 @@ class Sprite {
   virtual std::shared_ptr<const Image> image() const = 0;
   // True when image() would return at once; asks for the pixels when nobody has yet.
   virtual bool ready() const { return true; }
+  // Names the raster image() gives now, without making it: it changes whenever the pixels do
+  // (another raster scale, pixels made again). 0: unknown, ask image().
+  virtual uint64_t rasterId() const { return 0; }
+  // The pixels are on the screen's texture now: the sprite may let go of its own copy and make it
+  // again if image() is asked later (a scratch card built from it).
+  virtual void releasePixels() const {}
 
  protected:
   std::string path_, name_;

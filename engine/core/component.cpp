@@ -43,11 +43,17 @@ bool Component::isActiveAndEnabled() const { return enabled_ && !pendingDestroy_
 void Component::destroy() {
   if (pendingDestroy_) return;
   pendingDestroy_ = true;
+  GameObject::structureChanged();
   if (Runtime::exists()) Runtime::current().queueRemove(*this);
 }
 
 RoutineHandle Component::startRoutine(std::string name, Routine routine) {
-  std::erase_if(routines_, [](const RoutineSlot& s) { return s.routine.done(); });
+  // Finished slots are swept only once the list has doubled since the last sweep, so a start
+  // costs constant time on average however many routines the component has run.
+  if (routines_.size() >= compactAt_) {
+    std::erase_if(routines_, [](const RoutineSlot& s) { return s.routine.done(); });
+    compactAt_ = std::max<size_t>(8, 2 * routines_.size());
+  }
   if (!routine.valid()) return {};
   RoutineId id = nextRoutineId_++;
   // Run it from a local: the slot list may change while it runs (it may start more routines), so

@@ -90,6 +90,7 @@ class Component {
   bool started_ = false;
   bool pendingDestroy_ = false;
   std::vector<RoutineSlot> routines_;
+  size_t compactAt_ = 8;  // finished slots are swept when the list reaches this size
   RoutineId nextRoutineId_ = 1;
 };
 

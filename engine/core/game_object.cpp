@@ -63,6 +63,12 @@ GameObject::~GameObject() {
   }
 }
 
+namespace {
+uint64_t gStructureVersion = 0;
+}
+uint64_t GameObject::structureVersion() { return gStructureVersion; }
+void GameObject::structureChanged() { ++gStructureVersion; }
+
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)
     if (!o->active_) return false;
@@ -79,6 +85,7 @@ void GameObject::setActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  structureChanged();
   if (Trace::steps() && live_) Trace::step("switch", *this, {{"on", on}});
   propagateActivation(was);
 }
@@ -129,6 +136,7 @@ void GameObject::onBecameInactive() {
 }
 
 void GameObject::setLive(bool live) {
+  structureChanged();
   bool was = activeInHierarchy();
   std::vector<GameObject*> stack{this};
   while (!stack.empty()) {
@@ -142,6 +150,7 @@ void GameObject::setLive(bool live) {
 
 GameObject& GameObject::addChild(std::unique_ptr<GameObject> child) {
   GameObject& ref = *child;
+  structureChanged();
   child->parent_ = this;
   child->scene_ = nullptr;
   children_.push_back(std::move(child));
@@ -150,6 +159,7 @@ GameObject& GameObject::addChild(std::unique_ptr<GameObject> child) {
 }
 
 std::unique_ptr<GameObject> GameObject::detach() {
+  structureChanged();
   if (parent_) {
     auto& sib = parent_->children_;
     auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
@@ -223,6 +233,7 @@ void GameObject::setSiblingIndex(size_t index) {
   auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
   if (!list) return;
   size_t from = siblingIndex();
+  structureChanged();
   auto self = std::move((*list)[from]);
   list->erase(list->begin() + from);
   index = std::min(index, list->size());
@@ -267,6 +278,7 @@ bool GameObject::isDescendantOf(const GameObject* ancestor) const {
 
 Component& GameObject::attachComponent(std::unique_ptr<Component> c, std::type_index type) {
   Component& ref = *c;
+  structureChanged();
   c->object_ = this;
   if (!c->type_) c->type_ = &TypeRegistry::instance().ensure(type);
   components_.push_back(std::move(c));
@@ -291,6 +303,7 @@ Component* GameObject::getComponentByTypeName(std::string_view typeName) const {
 void GameObject::destroy() {
   if (pendingDestroy_) return;
   pendingDestroy_ = true;
+  structureChanged();
   if (Runtime::exists()) Runtime::current().queueDestroy(*this);
 }
 

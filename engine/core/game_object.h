@@ -59,6 +59,10 @@ class GameObject {
   // Activation.
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
+  // Bumped whenever any object anywhere is created, moved, switched on or off, given a component
+  // or destroyed: systems that keep a list found by walking the tree walk it again only then.
+  static uint64_t structureVersion();
+  static void structureChanged();
   void setActive(bool on);
 
   // Hierarchy.

@@ -20,6 +20,7 @@ Scene::~Scene() {
 
 GameObject& Scene::add(std::unique_ptr<GameObject> obj) {
   GameObject& ref = *obj;
+  GameObject::structureChanged();
   obj->parent_ = nullptr;
   obj->scene_ = this;
   roots_.push_back(std::move(obj));
@@ -72,6 +73,7 @@ void Runtime::replaceActiveScene(std::unique_ptr<Scene> scene) {
   // Tear the old scene down with its hooks. Objects marked to survive already live elsewhere.
   std::vector<std::unique_ptr<GameObject>> old = std::move(active_->roots_);
   active_->roots_.clear();
+  GameObject::structureChanged();
   for (auto& o : old) {
     o->scene_ = nullptr;
     destroyNow(std::move(o));
@@ -99,6 +101,7 @@ void Runtime::dontDestroyOnLoad(GameObject& obj) {
   if (it == roots.end()) return;
   std::unique_ptr<GameObject> moved = std::move(*it);
   roots.erase(it);
+  GameObject::structureChanged();
   moved->scene_ = &persistent_;
   persistent_.roots_.push_back(std::move(moved));
 }
@@ -220,6 +223,7 @@ void Runtime::keepUntilEndOfFrame(Routine r) {
 
 // Calls onDisable/onDestroy over a subtree (parents first), then frees it.
 void Runtime::destroyNow(std::unique_ptr<GameObject> obj) {
+  GameObject::structureChanged();
   std::vector<GameObject*> order;
   std::vector<GameObject*> stack{obj.get()};
   while (!stack.empty()) {

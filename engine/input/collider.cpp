@@ -46,9 +46,10 @@ bool separatedOnAxesOf(const std::array<Vec2, 4>& a, const std::array<Vec2, 4>& 
 }
 }  // namespace
 
-bool Collider::overlaps(const Collider& other) const {
-  auto a = worldCorners(), b = other.worldCorners();
+bool Collider::cornersOverlap(const std::array<Vec2, 4>& a, const std::array<Vec2, 4>& b) {
   return !separatedOnAxesOf(a, b) && !separatedOnAxesOf(b, a);
 }
+
+bool Collider::overlaps(const Collider& other) const { return cornersOverlap(worldCorners(), other.worldCorners()); }
 
 }  // namespace engine

@@ -22,6 +22,8 @@ class Collider : public Component {
   std::array<Vec2, 4> worldCorners() const;
   bool containsWorldPoint(Vec2 p) const;
   bool overlaps(const Collider& other) const;
+  // The same test on corners already worked out (a contact pass places each box once).
+  static bool cornersOverlap(const std::array<Vec2, 4>& a, const std::array<Vec2, 4>& b);
 };
 
 // The only collider shape the game uses; the name scenes write.

@@ -42,8 +42,19 @@ void ContactSystem::install(Runtime& rt) {
 }
 
 void ContactSystem::update() {
-  std::vector<Collider*> live = Runtime::current().findObjectsOfType<Collider>();
-  std::erase_if(live, [](Collider* c) { return !participates(c); });
+  if (knownVersion_ != GameObject::structureVersion()) {
+    knownVersion_ = GameObject::structureVersion();
+    known_.clear();
+    for (Collider* c : Runtime::current().findObjectsOfType<Collider>()) known_.emplace_back(c);
+  }
+  std::vector<Collider*> live;
+  live.reserve(known_.size());
+  for (auto& ref : known_)
+    if (Collider* c = ref.get(); participates(c)) live.push_back(c);
+  // Each box is placed once per pass, not once per pair.
+  std::vector<std::array<Vec2, 4>> corners;
+  corners.reserve(live.size());
+  for (Collider* c : live) corners.push_back(c->worldCorners());
 
   // Pairs that ended: no longer overlapping, or a side left the game.
   std::vector<Pair> kept;
@@ -78,7 +89,7 @@ void ContactSystem::update() {
       Collider* a = live[i];
       Collider* b = live[j];
       if (&a->gameObject() == &b->gameObject()) continue;
-      if (!a->overlaps(*b) || known(a, b)) continue;
+      if (!Collider::cornersOverlap(corners[i], corners[j]) || known(a, b)) continue;
       pairs_.push_back(Pair{Ref<Collider>(a), Ref<Collider>(b)});
       begun.push_back(pairs_.back());
     }

@@ -24,6 +24,9 @@ class ContactSystem {
     Ref<Collider> a, b;
   };
   std::vector<Pair> pairs_;
+  // Every collider of the loaded scenes in hierarchy order, found again only when the tree changed.
+  std::vector<Ref<Collider>> known_;
+  uint64_t knownVersion_ = ~uint64_t(0);
 };
 
 }  // namespace engine

@@ -37,12 +37,18 @@ class DynamicTexture {
   // Bumped by every change; lets a consumer see that something changed without taking it.
   uint64_t revision() const { return revision_; }
 
+  // Where the picture can show anything: outside this box every pixel stays transparent, so the
+  // renderer draws only the box. Empty (the default) means the whole picture.
+  void setContentBox(Region box) { content_ = box; }
+  Region contentBox() const { return content_; }
+
  private:
   void markDirty(Region r);
 
   int width_, height_;
   std::vector<uint8_t> pixels_;
   Region dirty_;
+  Region content_;
   uint64_t revision_ = 0;
 };
 

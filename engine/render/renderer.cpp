@@ -53,6 +53,43 @@ Vec2 edgePoint(Vec2 dir) {
   return {0.5f + 0.5f * dir.x / m, 0.5f + 0.5f * dir.y / m};
 }
 
+// The part of a quad's rectangle that a window of its unit square (u right, v up) covers.
+ScreenQuad partOf(const ScreenQuad& q, const Rect& window) {
+  return {q.screenFromLocal, {inRect(q.local, window.min), inRect(q.local, window.max)}};
+}
+
+// Where points of the whole picture's unit square fall in a texture that holds only `uv` of it.
+Rect textureWindow(const TextureRef& tex, const Rect& part) {
+  const Rect& uv = tex.uv;
+  auto at = [&](Vec2 p) { return Vec2{(p.x - uv.min.x) / uv.width(), (p.y - uv.min.y) / uv.height()}; };
+  return {at(part.min), at(part.max)};
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+  return {{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y)}, {std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y)}};
+}
+
+// A convex polygon cut to an axis-aligned rectangle (one pass per edge).
+std::vector<Vec2> clipToRect(std::vector<Vec2> poly, const Rect& r) {
+  auto cut = [&poly](auto inside, auto cross) {
+    std::vector<Vec2> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+      bool ia = inside(a), ib = inside(b);
+      if (ia) out.push_back(a);
+      if (ia != ib) out.push_back(cross(a, b));
+    }
+    poly = std::move(out);
+  };
+  auto atX = [](float x) { return [x](Vec2 a, Vec2 b) { float t = (x - a.x) / (b.x - a.x); return Vec2{x, a.y + (b.y - a.y) * t}; }; };
+  auto atY = [](float y) { return [y](Vec2 a, Vec2 b) { float t = (y - a.y) / (b.y - a.y); return Vec2{a.x + (b.x - a.x) * t, y}; }; };
+  cut([&](Vec2 p) { return p.x >= r.min.x; }, atX(r.min.x));
+  cut([&](Vec2 p) { return p.x <= r.max.x; }, atX(r.max.x));
+  cut([&](Vec2 p) { return p.y >= r.min.y; }, atY(r.min.y));
+  cut([&](Vec2 p) { return p.y <= r.max.y; }, atY(r.max.y));
+  return poly;
+}
+
 // The game's font: next to the executable when it is there, else under the working folder.
 std::string defaultFontFile() {
   const std::filesystem::path rel = "assets/fonts/Quicksand-Bold.ttf";
@@ -122,14 +159,34 @@ void Renderer::prepare(const DrawList& list) {
   batch_.clear = toSdl(list.background);
   batch_.clear.a = 255;
   float canvasScale = Canvas::scaleFor(list.screen);
+  screen_ = list.screen;
   for (const DrawItem& it : list.items) {
     if (channel(it.color.a) == 0) continue;
+    size_t before = batch_.calls.size();
     switch (it.kind) {
       case DrawKind::Sprite: addSprite(it); break;
       case DrawKind::Image: addImage(it); break;
       case DrawKind::Text: addText(it, canvasScale); break;
     }
+    dropHiddenBy(before);
   }
+}
+
+// Whether a screen rectangle misses the screen entirely.
+bool Renderer::offScreen(const Rect& b) const {
+  return culling_ && (b.max.x <= 0 || b.max.y <= 0 || b.min.x >= screen_.x || b.min.y >= screen_.y);
+}
+
+// A call just added that copies an opaque picture over the whole screen hides every call before it
+// (the advert break's overlay, a full-screen background).
+void Renderer::dropHiddenBy(size_t callsBefore) {
+  if (!culling_ || batch_.calls.size() != callsBefore + 1) return;
+  const DrawCall& c = batch_.calls.back();
+  bool covers = c.vertexCount == 0 && c.blend == SDL_BLENDMODE_NONE && c.angle == 0 && c.dst.x <= 0 && c.dst.y <= 0 &&
+                c.dst.x + c.dst.w >= screen_.x && c.dst.y + c.dst.h >= screen_.y;
+  if (!covers || callsBefore == 0) return;
+  batch_.calls.erase(batch_.calls.begin(), batch_.calls.end() - 1);
+  batch_.vertices.clear();
 }
 
 // Issues the batch to SDL exactly as recorded.
@@ -156,8 +213,11 @@ void Renderer::submit() {
 
 // A whole texture over a placed rectangle. The map is split into rotation, scale and mirroring for
 // SDL_RenderCopyExF; a skewed map (non-uniform scale under a rotated parent) becomes two triangles.
-void Renderer::addQuad(const TextureRef& tex, const ScreenQuad& q, Color color) {
-  if (!tex || q.local.width() <= 0 || q.local.height() <= 0) return;
+void Renderer::addQuad(const TextureRef& tex, const ScreenQuad& whole, Color color) {
+  if (!tex || whole.local.width() <= 0 || whole.local.height() <= 0) return;
+  // A trimmed picture's texture covers only the part of the rectangle that has visible pixels.
+  const ScreenQuad q = tex.whole() ? whole : partOf(whole, tex.uv);
+  if (offScreen(q.bounds())) return;
   const Rect& r = q.local;
   // Local y up -> picture y down, so the picture's rows follow SDL's.
   Affine2 n = q.screenFromLocal * Affine2{1, 0, 0, -1, 0, 0};
@@ -171,15 +231,26 @@ void Renderer::addQuad(const TextureRef& tex, const ScreenQuad& q, Color color) 
   }
   float sx = std::hypot(n.a, n.b), sy1 = std::hypot(n.c, n.d);
   if (sx == 0 || sy1 == 0) return;
-  if (std::fabs(n.a * n.c + n.b * n.d) > 1e-4f * sx * sy1)
-    return addTriangles(tex, q, {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}}, {{0, 0}, {1, 1}}, color);
+  if (std::fabs(n.a * n.c + n.b * n.d) > 1e-4f * sx * sy1) {
+    Rect window{{0, 0}, {1, 1}};
+    if (tex.texels.w > 0) window = tex.uv;  // a texture whose part lies inside it
+    return addTriangles(tex, q, {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}}, window, color);
+  }
   float sy = n.determinant() / sx;
   double angle = std::atan2(n.b, n.a) / kDegToRad;
   if (std::fabs(angle) < 1e-4) angle = 0;
   DrawCall call;
   call.texture = tex.texture;
-  call.src = {0, 0, tex.width, tex.height};
+  call.src = tex.texels.w > 0 ? SDL_Rect{tex.texels.x, tex.texels.y, tex.texels.w, tex.texels.h} : SDL_Rect{0, 0, tex.width, tex.height};
   call.dst = {n.tx + sx * x0, n.ty + sy * y0, sx * (x1 - x0), sy * (y1 - y0)};
+  if (angle == 0) {
+    // SDL's software renderer truncates the corner and the size apart, which can put the far edge
+    // two pixels off; rounding both edges keeps every picture, and every part of one, within half a
+    // pixel of where it belongs.
+    float l = std::round(call.dst.x), t = std::round(call.dst.y);
+    float r = std::round(call.dst.x + call.dst.w), b = std::round(call.dst.y + call.dst.h);
+    call.dst = {l, t, r - l, b - t};
+  }
   call.angle = angle;
   call.center = {-sx * x0, -sy * y0};
   call.flip = flip;
@@ -198,7 +269,17 @@ void Renderer::addTriangles(const TextureRef& tex, const ScreenQuad& q, const st
   call.blend = blendFor(tex, call.color);
   call.firstVertex = int(batch_.vertices.size());
   call.vertexCount = int(points.size());
-  for (Vec2 p : points) batch_.vertices.push_back(vertex(q, p, call.color, uvWindow));
+  Rect b{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+  for (Vec2 p : points) {
+    batch_.vertices.push_back(vertex(q, p, call.color, uvWindow));
+    const SDL_FPoint& at = batch_.vertices.back().position;
+    b.min = {std::min(b.min.x, at.x), std::min(b.min.y, at.y)};
+    b.max = {std::max(b.max.x, at.x), std::max(b.max.y, at.y)};
+  }
+  if (offScreen(b)) {
+    batch_.vertices.resize(call.firstVertex);
+    return;
+  }
   batch_.calls.push_back(call);
 }
 
@@ -216,8 +297,13 @@ void Renderer::addRadial(const TextureRef& tex, const ScreenQuad& q, float amoun
     if (corner < sweep) rim.push_back(edgePoint(dirAt(corner)));
   rim.push_back(edgePoint(dirAt(sweep)));
   std::vector<Vec2> fan;
-  for (size_t i = 0; i + 1 < rim.size(); ++i) fan.insert(fan.end(), {{0.5f, 0.5f}, rim[i], rim[i + 1]});
-  addTriangles(tex, q, fan, {{0, 0}, {1, 1}}, color);
+  for (size_t i = 0; i + 1 < rim.size(); ++i) {
+    // A trimmed picture has texels only inside its box: each slice is cut to it.
+    std::vector<Vec2> slice{{0.5f, 0.5f}, rim[i], rim[i + 1]};
+    if (!tex.whole()) slice = clipToRect(std::move(slice), tex.uv);
+    for (size_t k = 1; k + 1 < slice.size(); ++k) fan.insert(fan.end(), {slice[0], slice[k], slice[k + 1]});
+  }
+  addTriangles(tex, q, fan, textureWindow(tex, {{0, 0}, {1, 1}}), color);
 }
 
 // A world sprite: its picture (or dynamic texture) over its rectangle.
@@ -235,6 +321,8 @@ void Renderer::addImage(const DrawItem& it) {
   float amount = std::clamp(img->fillAmount, 0.0f, 1.0f);
   if (amount <= 0) return;
   if (amount >= 1) return addQuad(tex, it.quad, it.color);
+  // Fills map the picture through texture coordinates: a dynamic picture is drawn whole.
+  if (tex.texels.w > 0) tex.uv = {{0, 0}, {1, 1}}, tex.texels = {};
   if (img->fillMethod == FillMethod::Radial360) return addRadial(tex, it.quad, amount, img->fillOrigin, img->fillClockwise, it.color);
 
   // A linear fill shows a band of the picture; the texture window follows the band exactly.
@@ -242,8 +330,9 @@ void Renderer::addImage(const DrawItem& it) {
   float& lo = img->fillMethod == FillMethod::Horizontal ? band.min.x : band.min.y;
   float& hi = img->fillMethod == FillMethod::Horizontal ? band.max.x : band.max.y;
   if (img->fillOrigin == 1) lo = 1 - amount; else hi = amount;
-  ScreenQuad part{it.quad.screenFromLocal, {inRect(it.quad.local, band.min), inRect(it.quad.local, band.max)}};
-  addTriangles(tex, part, {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}}, band, it.color);
+  Rect shown = intersect(band, tex.uv);
+  if (shown.width() <= 0 || shown.height() <= 0) return;
+  addTriangles(tex, partOf(it.quad, shown), {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}}, textureWindow(tex, shown), it.color);
 }
 
 // A caption rasterised at the canvas's pixel scale and placed by its alignment.

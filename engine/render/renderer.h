@@ -57,6 +57,9 @@ class Renderer {
   // (Resources::setRasterScale) to device pixels per reference pixel, so pictures stay sharp on
   // any screen. Off by default: it reaches the process-wide resource store, which tests keep out of.
   void followRasterScale(bool on) { followRasterScale_ = on; }
+  // On by default: calls wholly off screen are dropped, and so is everything a fully opaque
+  // picture covering the whole screen hides. Off only to compare pictures with and without it.
+  void setCulling(bool on) { culling_ = on; }
   void present() { display_.present(); }
   // Adds a Draw-phase system to the runtime that draws and presents every frame.
   void install(Runtime& rt);
@@ -84,6 +87,8 @@ class Renderer {
   void addSprite(const DrawItem& it);
   void addImage(const DrawItem& it);
   void addText(const DrawItem& it, float canvasScale);
+  bool offScreen(const Rect& bounds) const;
+  void dropHiddenBy(size_t callsBefore);
 
   Display& display_;
   TextureCache textures_;
@@ -92,6 +97,8 @@ class Renderer {
   DrawBatch batch_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool followRasterScale_ = false;
+  bool culling_ = true;
+  Vec2 screen_;
   float rasterScale_ = 0;
   Renderer* previous_;
 };

@@ -55,6 +55,11 @@ void TextureCache::upload(SDL_Texture* tex, int x, int y, int w, int h, const ui
 // Looks the sprite up; uploads again only when its picture was replaced.
 TextureRef TextureCache::sprite(const SpriteRef& sprite) {
   if (!sprite) return {};
+  // A sprite that names its raster is looked up by that name, without its pixels.
+  if (uint64_t id = sprite->rasterId()) {
+    auto it = sprites_.find(sprite.get());
+    if (it != sprites_.end() && it->second.ref && it->second.raster == id && it->second.sprite.lock() == sprite) return it->second.ref;
+  }
   std::shared_ptr<const Image> img = sprite->image();
   if (!img || img->width <= 0 || img->height <= 0 || img->rgba.size() < size_t(img->width) * img->height * 4) return {};
   SpriteEntry& e = sprites_[sprite.get()];
@@ -68,10 +73,18 @@ TextureRef TextureCache::sprite(const SpriteRef& sprite) {
   if (!e.ref) return {};
   upload(e.ref.texture, 0, 0, img->width, img->height, img->rgba.data(), img->width * 4);
   e.ref.opaque = allOpaque(*img);
+  e.ref.uv = {{0, 0}, {1, 1}};
+  if (img->trimmed()) {
+    float fw = float(img->fullWidth), fh = float(img->fullHeight);
+    e.ref.uv = {{img->left / fw, 1 - (img->top + img->height) / fh}, {(img->left + img->width) / fw, 1 - img->top / fh}};
+  }
   e.sprite = sprite;
   e.image = img;
   e.version = img->version;
+  e.raster = sprite->rasterId();
   stats_.spriteUploads++;
+  // The texture holds the picture now; the sprite's own copy is not needed for drawing.
+  if (e.raster) sprite->releasePixels();
   return e.ref;
 }
 
@@ -99,7 +112,14 @@ TextureRef TextureCache::dynamic(const std::shared_ptr<DynamicTexture>& tex) {
     }
   }
   e.revision = tex->revision();
-  return e.ref;
+  TextureRef ref = e.ref;
+  DynamicTexture::Region box = tex->contentBox();
+  if (!box.empty() && box.x >= 0 && box.y >= 0 && box.x + box.w <= ref.width && box.y + box.h <= ref.height) {
+    float w = float(ref.width), h = float(ref.height);
+    ref.uv = {{box.x / w, 1 - (box.y + box.h) / h}, {(box.x + box.w) / w, 1 - box.y / h}};
+    ref.texels = {box.x, box.y, box.w, box.h};
+  }
+  return ref;
 }
 
 // One white pixel, stretched.
@@ -110,6 +130,13 @@ TextureRef TextureCache::white() {
     if (white_) upload(white_.texture, 0, 0, 1, 1, px, 4);
   }
   return white_;
+}
+
+size_t TextureCache::textureBytes() const {
+  size_t n = 0;
+  for (auto& [k, e] : sprites_) n += size_t(e.ref.width) * e.ref.height * 4;
+  for (auto& [k, e] : dynamics_) n += size_t(e.ref.width) * e.ref.height * 4;
+  return n;
 }
 
 // Drops entries whose sprite or picture no longer exists.

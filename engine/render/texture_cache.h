@@ -6,6 +6,7 @@
 
 #include "engine/assets/sprite.h"
 #include "engine/render/dynamic_texture.h"
+#include "engine/render/rect.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -17,7 +18,16 @@ struct TextureRef {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
   bool opaque = false;  // every pixel fully opaque: drawn without blending when its alpha is 1
+  // The part of the whole picture the texture holds, in 0..1 (u right, v up): less than the whole
+  // for a trimmed sprite, whose transparent margin has no texels.
+  Rect uv{{0, 0}, {1, 1}};
+  // The texels that hold that part (w 0: the whole texture): a dynamic picture's content box.
+  struct TexelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  TexelBox texels{};
   explicit operator bool() const { return texture != nullptr; }
+  bool whole() const { return uv == Rect{{0, 0}, {1, 1}}; }
 };
 
 // GPU (or software) textures of sprites and dynamic textures for one SDL renderer. A sprite's
@@ -45,6 +55,8 @@ class TextureCache {
   // Frees the textures of sprites and dynamic pictures that are gone.
   void purge();
   size_t size() const { return sprites_.size() + dynamics_.size(); }
+  // The pixel bytes of every texture held now (4 per texel), what the pictures on screen cost.
+  size_t textureBytes() const;
   const Stats& stats() const { return stats_; }
 
  private:
@@ -52,6 +64,7 @@ class TextureCache {
     std::weak_ptr<const Sprite> sprite;
     std::weak_ptr<const Image> image;
     uint32_t version = 0;
+    uint64_t raster = 0;  // the sprite's raster id when it has one (then its pixels need not stay)
     TextureRef ref;
   };
   struct DynamicEntry {

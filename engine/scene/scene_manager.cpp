@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 
@@ -52,6 +53,8 @@ bool SceneManager::loadSceneNow(std::string_view name) {
   active_ = std::string(name);
   Trace::event("scene_load", {{"scene", active_}});
   runtime_.replaceActiveScene(std::move(r.scene));
+  // The old scene's pictures go with it; what the new one uses it holds already.
+  Resources::releaseUnused();
   // Copy: a hook may subscribe or unsubscribe others.
   auto hooks = hooks_;
   for (auto& [id, hook] : hooks) {

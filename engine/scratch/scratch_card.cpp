@@ -108,6 +108,7 @@ std::optional<Vec2> ScratchCard::surfaceToWorld(float px, float py) const {
 }
 
 void ScratchCard::prepare() {
+  if (released_) return;
   auto* m = gameObject().getComponent<ScratchCardManager>();
   SpriteRenderer* r = surfaceRenderer(gameObject());
   if (!r) return;
@@ -120,8 +121,13 @@ void ScratchCard::prepare() {
   }
   if (!wanted) return;
   if (wanted == builtFrom_ && mode == builtMode_) return;
-  std::shared_ptr<const Image> img = wanted->image();
+  // The card works on the whole picture, transparent margin included; it can show nothing
+  // outside the picture's visible box.
+  std::shared_ptr<const Image> raster = wanted->image();
+  std::shared_ptr<const Image> img = untrimmed(raster);
   if (!img || img->width <= 0 || img->height <= 0) return;
+  DynamicTexture::Region box;
+  if (raster->trimmed()) box = {raster->left, raster->top, raster->width, raster->height};
   if (builtFrom_ && mode == builtMode_ && surface_.width() == img->width && surface_.height() == img->height) {
     // Same size, new picture: the layer keeps what was scratched and takes the new colour.
     surface_.setPixels(img->width, img->height, img->rgba);
@@ -132,6 +138,7 @@ void ScratchCard::prepare() {
   }
   builtFrom_ = wanted;
   builtMode_ = mode;
+  texture_->setContentBox(box);
   r->dynamicTexture = texture_;
   uploadDirty();
 }
@@ -168,7 +175,20 @@ void ScratchCard::clear() {
   reportIfChanged();
 }
 
-float ScratchCard::share() const { return surface_.share(); }
+float ScratchCard::share() const { return released_ ? releasedShare_ : surface_.share(); }
+
+void ScratchCard::release(bool showsNothing) {
+  if (released_) return;
+  uploadDirty();
+  releasedShare_ = surface_.share();
+  released_ = true;
+  surface_ = ScratchSurface();
+  std::vector<std::uint8_t>().swap(upload_);
+  if (showsNothing) {
+    if (SpriteRenderer* r = surfaceRenderer(gameObject()); r && r->dynamicTexture == texture_) r->dynamicTexture.reset();
+    texture_.reset();
+  }
+}
 
 void ScratchCard::reportIfChanged() {
   float s = surface_.share();

@@ -64,6 +64,11 @@ class ScratchCard : public Component {
   std::optional<Vec2> surfaceToWorld(float px, float py) const;
   // (Re)builds the surface from the manager's settings and the Surface child's sprite.
   void prepare();
+  // A card switched off for good keeps only its final picture (none when `showsNothing`, an erased
+  // layer whose sprite is off): the surface, its masks and the upload buffer go, and share() keeps
+  // the last value. The card is not scratched again.
+  void release(bool showsNothing);
+  bool released() const { return released_; }
   void lateUpdate() override;
   void onDisable() override;
 
@@ -78,6 +83,8 @@ class ScratchCard : public Component {
   std::shared_ptr<DynamicTexture> texture_;
   std::vector<std::uint8_t> upload_;
   float lastReported_ = -1;
+  bool released_ = false;
+  float releasedShare_ = 0;
 };
 
 // The progress reporter: an event with the scratched share, sent each time it changes.

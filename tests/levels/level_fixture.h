@@ -131,7 +131,7 @@ inline bool handedOver(MakeupTool& tool) {
 // The world rectangle of a sprite's counted (opaque) pixels as its renderer draws it (unrotated).
 inline Rect opaqueBounds(const SpriteRenderer& r) {
   Rect drawn = r.bounds();
-  auto img = r.sprite ? r.sprite->image() : nullptr;
+  auto img = r.sprite ? untrimmed(r.sprite->image()) : nullptr;
   if (!img || img->width == 0) return drawn;
   int x0 = img->width, y0 = img->height, x1 = -1, y1 = -1;
   for (int y = 0; y < img->height; ++y)
@@ -168,7 +168,7 @@ inline std::vector<ToolGrip> toolGrips(Runtime& rt) {
       for (size_t k = 0; k < o->childCount(); ++k) stack.push_back(o->child(k));
       auto* r = o->getComponent<SpriteRenderer>();
       if (!r || !r->isActiveAndEnabled()) continue;
-      auto img = r->sprite ? r->sprite->image() : nullptr;
+      auto img = r->sprite ? untrimmed(r->sprite->image()) : nullptr;
       if (!img || img->width <= 0) continue;
       Rect local = r->localRect();
       Affine2 m = r->worldFromLocal();

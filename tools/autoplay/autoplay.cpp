@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -153,27 +154,68 @@ int priority(const std::string& n) {
   if (n.find("Play") != std::string::npos) return 2;
   return 3;
 }
+// What the bot makes of a button, read from its name once.
+struct ButtonKind {
+  std::string name;
+  bool next = false, close = false, avoided = false, selection = false;
+  int priority = 3;
+};
+
+// The scene's buttons and their kinds, found again only when the object tree changed.
+struct ButtonBook {
+  const Runtime* runtime = nullptr;
+  uint64_t version = ~uint64_t(0);
+  std::vector<Ref<Button>> buttons;
+  std::unordered_map<const Button*, ButtonKind> kinds;
+
+  const std::vector<Ref<Button>>& current(Runtime& rt) {
+    if (runtime != &rt || version != GameObject::structureVersion()) {
+      runtime = &rt;
+      version = GameObject::structureVersion();
+      buttons.clear();
+      for (Button* b : rt.findObjectsOfType<Button>()) buttons.emplace_back(b);
+      kinds.clear();
+    }
+    return buttons;
+  }
+  const ButtonKind& kindOf(const Button& b) {
+    ButtonKind& k = kinds[&b];
+    const GameObject& o = b.gameObject();
+    if (k.name != o.name || k.name.empty()) {
+      k.name = o.name;
+      k.next = isNext(o.name);
+      k.close = o.name.find("Close") != std::string::npos;
+      k.avoided = avoided(o.name);
+      k.priority = priority(o.name);
+      k.selection = o.getComponentByTypeName("MakeoverSelection") != nullptr;
+    }
+    return k;
+  }
+};
+ButtonBook gButtons;
 }  // namespace
 
 bool pressButtons(Autoplay& bot) {
   Runtime& rt = Runtime::current();
-  std::vector<Button*> candidates;
+  std::vector<std::pair<Button*, const ButtonKind*>> candidates;
   double now = rt.time().unscaledTime;
   bool holdNext = levelWaitsForCard();
-  for (Button* b : rt.findObjectsOfType<Button>()) {
-    if (holdNext && isNext(b->gameObject().name)) continue;
+  for (const Ref<Button>& ref : gButtons.current(rt)) {
+    Button* b = ref.get();
+    if (!b) continue;
+    const ButtonKind& k = gButtons.kindOf(*b);
+    if (holdNext && k.next) continue;
     // A rewarded video is watched to its end: its close waits while the claim cannot be pressed yet.
-    if (b->gameObject().name.find("Close") != std::string::npos && rewardStillRunning(b->gameObject())) continue;
-    if (!b->isInteractable() || avoided(b->gameObject().name) || !bot.reachable(b->gameObject())) continue;
+    if (k.close && rewardStillRunning(b->gameObject())) continue;
+    if (!b->isInteractable() || k.avoided || !bot.reachable(b->gameObject())) continue;
     // Colour choices belong to the level player, which makes one choice per selection module.
-    if (b->gameObject().getComponentByTypeName("MakeoverSelection")) continue;
+    if (k.selection) continue;
     if (bot.lastTapped.get() == &b->gameObject() && now - bot.lastTapTime < 2.0) continue;
-    candidates.push_back(b);
+    candidates.emplace_back(b, &k);
   }
   if (candidates.empty()) return false;
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](Button* a, Button* b) { return priority(a->gameObject().name) < priority(b->gameObject().name); });
-  Button* b = candidates.front();
+  std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.second->priority < b.second->priority; });
+  Button* b = candidates.front().first;
   bot.setContext("button \"" + b->gameObject().name + "\"");
   // What the player sees before going on: a level's finale, a panel's finished colour.
   if (isNext(b->gameObject().name)) bot.shot("before-" + b->gameObject().name);

@@ -44,6 +44,7 @@ class ResourcesTest : public ::testing::Test {
     o.root = dir.root();
     o.cacheDir = dir.cache();
     o.rasterScale = scale;
+    o.trimRasters = false;  // these tests read whole pictures; trimming has its own test
     return o;
   }
   AssetFolder dir;
@@ -206,7 +207,7 @@ TEST_F(ResourcesTest, SecondRunReadsTheDiskCacheInsteadOfRasterising) {
   }
   auto entries = files(dir.cache());
   ASSERT_EQ(entries.size(), 1u);  // no temporary left behind
-  EXPECT_NE(entries.begin()->find("-120x80.png"), std::string::npos) << *entries.begin();
+  EXPECT_NE(entries.begin()->find("-120x80.zst"), std::string::npos) << *entries.begin();
   {
     ResourceStore store(options());
     auto warm = store.sprite("Obj/Dot")->image();
@@ -229,6 +230,63 @@ TEST_F(ResourcesTest, SecondRunReadsTheDiskCacheInsteadOfRasterising) {
     store.waitIdle();
   }
   EXPECT_EQ(files(dir.cache()).size(), 3u);
+}
+
+// A layer that is mostly transparent keeps only its visible box (with a transparent margin), in
+// memory and in the cache, and gives back exactly the whole raster when the margin is put back.
+TEST_F(ResourcesTest, TrimmedRasterKeepsItsBoxThroughTheCache) {
+  dir.write("Obj/Spot.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">"
+            "<circle cx=\"150\" cy=\"30\" r=\"10\" fill=\"#ff0000\"/></svg>");
+  ResourceOptions whole = options(), trimmed = options();
+  whole.diskCache = false;
+  trimmed.trimRasters = true;
+  ResourceStore reference(whole);
+  auto full = reference.sprite("Obj/Spot")->image();
+  ASSERT_FALSE(full->trimmed());
+  for (bool warm : {false, true}) {
+    ResourceStore store(trimmed);
+    auto img = store.sprite("Obj/Spot")->image();
+    store.waitIdle();
+    EXPECT_EQ(store.stats().cacheHits, warm ? 1 : 0);
+    ASSERT_TRUE(img->trimmed());
+    EXPECT_EQ(img->pictureWidth(), 200);
+    EXPECT_EQ(img->pictureHeight(), 100);
+    // The circle spans x 140..160, y 20..40; the box holds it and two transparent pixels more.
+    EXPECT_NEAR(img->left, 138, 1);
+    EXPECT_NEAR(img->top, 18, 1);
+    EXPECT_NEAR(img->width, 24, 2);
+    EXPECT_NEAR(img->height, 24, 2);
+    EXPECT_EQ(untrimmed(img)->rgba, full->rgba) << (warm ? "from the cache" : "rasterised");
+  }
+}
+
+// Cache entries whose header does not fit together are refused, not trusted.
+TEST_F(ResourcesTest, CacheEntryHeaderIsChecked) {
+  Image img;
+  img.width = 4, img.height = 2, img.left = 3, img.top = 1, img.fullWidth = 10, img.fullHeight = 5;
+  img.rgba.assign(4 * 2 * 4, 200);
+  std::string good = raster::encodeCacheEntry(img), error;
+  auto back = raster::decodeCacheEntry(good, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->rgba, img.rgba);
+  EXPECT_EQ(back->left, 3);
+  EXPECT_EQ(back->fullWidth, 10);
+  auto field = [&](int k, uint32_t v) {
+    std::string b = good;
+    for (int i = 0; i < 4; ++i) b[4 + 4 * size_t(k) + size_t(i)] = char((v >> (8 * i)) & 0xff);
+    return b;
+  };
+  const std::pair<const char*, std::string> bad[] = {
+      {"box past the picture", field(2, 7)},   {"negative top", field(3, 0xffffffffu)},
+      {"width beyond reason", field(0, 1u << 30)}, {"pixel count not the data's", field(1, 3)},
+      {"wrong magic", "XXXX" + good.substr(4)},   {"header only", good.substr(0, 28)},
+  };
+  for (const auto& [what, bytes] : bad) {
+    error.clear();
+    EXPECT_FALSE(raster::decodeCacheEntry(bytes, error)) << what;
+    EXPECT_FALSE(error.empty()) << what;
+  }
 }
 
 TEST_F(ResourcesTest, DamagedCacheEntryIsIgnoredAndRewritten) {

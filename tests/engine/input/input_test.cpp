@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/runtime.h"
 #include "engine/input/collider.h"
 #include "engine/input/contacts.h"
@@ -151,6 +153,53 @@ TEST_F(InputTest, ADisabledColliderEndsItsContactAndTakesPartInNothing) {
   rt.step(1.0 / 60);
   EXPECT_EQ(pa.enters, 1) << "an inactive object takes part in nothing";
   EXPECT_EQ(es->hitTest(screenOf({0.4f, 0})), &a);
+}
+
+// The contact pass keeps its list of colliders between frames: every way a collider comes into or
+// leaves the loaded scenes after the first pass must reach it.
+TEST_F(InputTest, CollidersThatArriveOrLeaveAfterTheFirstPassAreSeen) {
+  struct Case {
+    const char* how;
+    std::function<void(Runtime&, GameObject& box)> arrive;
+  };
+  const Case cases[] = {
+      {"a new object", [](Runtime& rt, GameObject&) {
+         rt.activeScene().create("New").addComponent<BoxCollider2D>();
+       }},
+      {"a collider added to an object", [](Runtime& rt, GameObject&) { rt.activeScene().create("Bare").addComponent<BoxCollider2D>(); }},
+      {"an object switched on", [](Runtime&, GameObject& box) { box.setActive(true); }},
+      {"a child object added", [](Runtime& rt, GameObject&) {
+         auto child = std::make_unique<GameObject>("Child");
+         child->addComponent<BoxCollider2D>();
+         rt.activeScene().create("Parent").addChild(std::move(child));
+       }},
+  };
+  for (const Case& c : cases) {
+    Runtime local;
+    ContactSystem::install(local);
+    auto& probe = local.activeScene().create("Probe");
+    probe.addComponent<BoxCollider2D>();
+    auto& p = probe.addComponent<Probe>();
+    auto& off = local.activeScene().create("Off");
+    off.addComponent<BoxCollider2D>();
+    off.setActive(false);
+    local.step(1.0 / 60);
+    ASSERT_EQ(p.enters, 0) << c.how;
+    c.arrive(local, off);
+    local.step(1.0 / 60);
+    EXPECT_EQ(p.enters, 1) << c.how;
+  }
+  // Leaving: a destroyed collider is never touched again (the sanitizer build reads freed memory
+  // otherwise), and one that comes back later is seen again.
+  auto& a = worldBox("A", {0, 0});
+  auto& pa = a.addComponent<Probe>();
+  worldBox("B", {0.2f, 0}).destroy();
+  rt.step(1.0 / 60);
+  rt.step(1.0 / 60);
+  EXPECT_EQ(pa.enters, 0);
+  worldBox("C", {0.2f, 0});
+  rt.step(1.0 / 60);
+  EXPECT_EQ(pa.enters, 1);
 }
 
 TEST_F(InputTest, AComponentSwitchedOffDuringADragGetsNoDragEnd) {

@@ -98,6 +98,38 @@ TEST_F(ScratchCardTest, RestoreFillClearAndASwitchedOffCardIsSilent) {
   EXPECT_EQ(r->dynamicTexture->pixels()[3 + 4 * (r->dynamicTexture->width() * 50 + 50)], 255) << "the applied layer stays visible";
 }
 
+// A card done for good keeps its share and, painted on, its final picture; the surface's pixels,
+// masks and upload buffer go, and nothing rebuilds or scratches it after.
+class ReleasedCardTest : public ScratchCardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReleasedCardTest, KeepsItsPictureAndShareOnly) {
+  const bool erased = GetParam();
+  manager->mode = sc->mode = erased ? ScratchMode::Erase : ScratchMode::Restore;
+  rt.step(1.0 / 60);
+  if (erased)
+    sc->fill();
+  else
+    sc->clear();
+  float done = sc->share();
+  sc->release(erased);
+  EXPECT_TRUE(sc->released());
+  EXPECT_TRUE(sc->surface().empty());
+  EXPECT_FLOAT_EQ(sc->share(), done);
+  auto* r = card->child(2)->getComponent<SpriteRenderer>();
+  if (erased) {
+    EXPECT_FALSE(r->dynamicTexture) << "nothing left to show";
+  } else {
+    ASSERT_TRUE(r->dynamicTexture);
+    EXPECT_EQ(r->dynamicTexture->pixels()[3 + 4 * (r->dynamicTexture->width() * 50 + 50)], 255);
+  }
+  size_t n = reports.size();
+  rub({{-0.5f, 0}, {0.5f, 0}});
+  EXPECT_EQ(reports.size(), n);
+  EXPECT_TRUE(sc->surface().empty()) << "a released card is not rebuilt";
+}
+INSTANTIATE_TEST_SUITE_P(Modes, ReleasedCardTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Erased" : "Painted"; });
+
 }  // namespace
 
 TEST_F(ScratchCardTest, SurfacePositionsMapToTheWorldAndBackOnATurnedCard) {

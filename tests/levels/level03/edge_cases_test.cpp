@@ -230,9 +230,10 @@ TEST_F(EdgeCasesTest, EveryCardCountsOnlyWhatIsVisibleAtTheZoom) {
   face.transform().localScale = {0.6886453f, 0.6886453f};
   rt.step(0);
   auto* hair = at("FaceObj/FaceLayers/HairFront").getComponent<SpriteRenderer>();
-  auto img = [](const SpriteRenderer& r) { return r.sprite ? r.sprite->image() : nullptr; };
+  auto img = [](const SpriteRenderer& r) { return r.sprite ? untrimmed(r.sprite->image()) : nullptr; };
+  auto hairImage = img(*hair);
   auto opaqueAt = [&](const SpriteRenderer& r, Vec2 world) {
-    auto im = img(r);
+    auto im = &r == hair ? hairImage : img(r);
     Rect rect = r.localRect();
     Vec2 l = r.worldFromLocal().inverse().apply(world);
     float u = (l.x - rect.min.x) / (rect.max.x - rect.min.x), v = (rect.max.y - l.y) / (rect.max.y - rect.min.y);

@@ -66,9 +66,10 @@ struct CardSight {
 };
 inline CardSight cardSight(const engine::SpriteRenderer& pos, const engine::SpriteRenderer& cover, engine::Rect caption) {
   using namespace engine;
-  auto img = [](const SpriteRenderer& r) { return r.sprite ? r.sprite->image() : nullptr; };
+  auto img = [](const SpriteRenderer& r) { return r.sprite ? untrimmed(r.sprite->image()) : nullptr; };
+  auto coverImage = img(cover);
   auto opaqueAt = [&](const SpriteRenderer& r, Vec2 world) {
-    auto im = img(r);
+    auto im = &r == &cover ? coverImage : img(r);
     Rect rect = r.localRect();
     Vec2 l = r.worldFromLocal().inverse().apply(world);
     float u = (l.x - rect.min.x) / (rect.max.x - rect.min.x), v = (rect.max.y - l.y) / (rect.max.y - rect.min.y);
