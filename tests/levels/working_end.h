@@ -79,15 +79,11 @@ inline void expectEveryWorkingEndTreats(Runtime& rt, EventSystem& es, Finger& fi
     }
     Collider& end = *toolObj->getComponent<Collider>();
     Vec2 grip = bodyGrip(*toolObj, row);
-    Vec2 tip = colliderCentre(end);
     Vec2 aim = colliderCentre(*targetObj->getComponent<Collider>());
-    if (row.pointed) {
-      EXPECT_LT((aim - tip).length() + 0.5f, (aim - grip).length()) << "the working end does not point towards the target";
-      EXPECT_FALSE(end.containsWorldPoint(grip)) << "the thumb on the body covers the working end";
-    }
     Vec2 press = screenOfWorld(grip);
     EXPECT_EQ(es.hitTest(press), toolObj) << "a press on the body does not pick the tool up";
-    // Everything else this module still has to treat, to see that the way there treats nothing.
+    // Everything else this module still has to treat, to see that the way there treats nothing;
+    // their middle is where the work is, which a pointed tool's end faces.
     ModulesControl* mc = ModulesControl::instance.get();
     struct Other {
       PimplePinch* p;
@@ -95,11 +91,33 @@ inline void expectEveryWorkingEndTreats(Runtime& rt, EventSystem& es, Finger& fi
       bool done;
     };
     std::vector<Other> others;
-    for (Pimple& p : mc->currentModule()->pimples)
-      if (auto* pp = p.pimpleObj->getComponent<PimplePinch>(); pp != target) others.push_back({pp, pp->count, stepDone(*pp, pp->count)});
+    Vec2 work{};
+    for (Pimple& p : mc->currentModule()->pimples) {
+      auto* pp = p.pimpleObj->getComponent<PimplePinch>();
+      work = work + colliderCentre(*p.pimpleObj->getComponent<Collider>()) * (1.0f / float(mc->currentModule()->pimples.size()));
+      if (pp != target) others.push_back({pp, pp->count, stepDone(*pp, pp->count)});
+    }
     int step = target->count;
+    // A first press held still for half a second shows where the working end is while the thumb
+    // holds the tool (a tool that stands up when pressed has stood up); let go, it flies back.
+    Vec2 tip, thumb;
+    auto measure = [&] {
+      tip = colliderCentre(end);
+      thumb = Camera::mainView().screenToWorld(press, Screen::size());
+    };
+    rt.scheduler().at(Clock::Scaled, rt.time().time + 0.45, measure);
+    finger.drag({press, press}, 30);
+    for (int f = 0; f < 60; ++f) finger.frame();
+    if (row.pointed) {
+      // Within 75 degrees of the way from the thumb to the middle of the work.
+      Vec2 along = tip - thumb, toWork = work - thumb;
+      float cosine = (along.x * toWork.x + along.y * toWork.y) / (along.length() * toWork.length());
+      EXPECT_GT(cosine, 0.26f) << "the working end does not point towards the work";
+      EXPECT_FALSE(end.containsWorldPoint(thumb)) << "the thumb on the body covers the working end";
+    }
+    // The same hold, then carried so that the working end lands on the target.
     Vec2 goal = press + screenOfWorld(aim) - screenOfWorld(tip);
-    finger.drag({press, goal}, 30);
+    finger.drag({press, press, goal}, 30);
     EXPECT_TRUE(stepDone(*target, step)) << "the working end on the target did not treat it";
     for (const Other& o : others)
       EXPECT_EQ(stepDone(*o.p, o.step), o.done) << o.p->gameObject().name << " was treated on the way";
