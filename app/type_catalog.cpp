@@ -7,6 +7,7 @@
 #include "engine/scratch/scratch_card.h"
 #include "engine/tween/tween_animation.h"
 #include "components/component_types.h"
+#include "levels/framework/play_guide.h"
 #include "levels/level01/ModulesManage.h"
 #include "levels/level02/Face2_Treatment.h"
 #include "levels/level03/Face3_Treatment.h"
@@ -34,6 +35,7 @@ void registerAllTypes() {
   registerRatePopupHelperTypes();
   registerPipelineTypes();
   registerComponentTypes();
+  registerPlayGuideTypes();
   registerLevel01Types();
   registerLevel02Types();
   registerLevel03Types();

@@ -6,9 +6,11 @@
 #include "engine/core/runtime.h"
 #include "engine/input/event_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/dynamic_texture.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/ui_image.h"
 
 namespace engine {
 
@@ -17,6 +19,26 @@ namespace {
 SpriteRenderer* surfaceRenderer(const GameObject& root) {
   GameObject* s = root.child(2);
   return s ? s->getComponent<SpriteRenderer>() : nullptr;
+}
+bool underCover(const GameObject* o) {
+  for (; o; o = o->parent())
+    if (o->getComponent<CardCover>()) return true;
+  return false;
+}
+
+// The picture of a drawn item and how opaque it is at a screen point (0 off its rectangle).
+float opacityAt(const DrawItem& item, Vec2 screenPoint) {
+  std::shared_ptr<const Image> img;
+  if (auto* r = dynamic_cast<const SpriteRenderer*>(item.source)) img = r->sprite ? r->sprite->image() : nullptr;
+  else if (auto* u = dynamic_cast<const UiImage*>(item.source); u && u->sprite) img = u->sprite->image();
+  const Rect& rect = item.quad.local;
+  if (item.quad.screenFromLocal.determinant() == 0 || rect.width() <= 0 || rect.height() <= 0) return 0;
+  Vec2 l = item.quad.screenFromLocal.inverse().apply(screenPoint);
+  float u = (l.x - rect.min.x) / rect.width(), v = (rect.max.y - l.y) / rect.height();
+  if (u < 0 || v < 0 || u >= 1 || v >= 1) return 0;
+  if (!img || img->width <= 0) return item.color.a;  // a plain coloured panel
+  size_t x = size_t(u * img->width), y = size_t(v * img->height);
+  return item.color.a * img->rgba[(y * size_t(img->width) + x) * 4 + 3] / 255.0f;
 }
 }  // namespace
 
@@ -133,6 +155,7 @@ void ScratchCard::prepare() {
     surface_.setPixels(img->width, img->height, img->rgba);
   } else {
     surface_ = ScratchSurface(img->width, img->height, img->rgba, mode);
+    hideWhatIsOutOfSight();
     texture_ = std::make_shared<DynamicTexture>(img->width, img->height);
     lastReported_ = surface_.share();
   }
@@ -141,6 +164,37 @@ void ScratchCard::prepare() {
   texture_->setContentBox(box);
   r->dynamicTexture = texture_;
   uploadDirty();
+}
+
+// What the player cannot see as the card is made does not count: a pixel off the screen or under
+// a CardCover drawn above the card. "Looks done" is then done.
+void ScratchCard::hideWhatIsOutOfSight() {
+  SpriteRenderer* r = surfaceRenderer(gameObject());
+  if (!r || surface_.empty() || !Runtime::exists()) return;
+  Vec2 screen = Screen::size();
+  DrawList list = buildDrawList(Runtime::current(), screen);
+  std::vector<const DrawItem*> covers;
+  bool above = false;
+  for (const DrawItem& item : list.items) {
+    if (item.source == r) above = true;
+    else if (above && item.kind != DrawKind::Text && underCover(item.object)) covers.push_back(&item);
+  }
+  View view = Camera::mainView();
+  Affine2 toWorld = r->worldFromLocal();
+  Rect local = r->localRect();
+  int w = surface_.width(), h = surface_.height();
+  std::vector<std::uint8_t> hidden(size_t(w) * size_t(h), 0);
+  bool any = false;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Vec2 l{local.min.x + (x + 0.5f) / w * local.width(), local.max.y - (y + 0.5f) / h * local.height()};
+      Vec2 s = view.worldToScreen(toWorld.apply(l), screen);
+      bool out = s.x < 0 || s.y < 0 || s.x >= screen.x || s.y >= screen.y;
+      for (size_t c = 0; !out && c < covers.size(); ++c) out = opacityAt(*covers[c], s) > 0.5f;
+      hidden[size_t(y) * size_t(w) + size_t(x)] = out ? 1 : 0;
+      any |= out;
+    }
+  if (any) surface_.setHidden(std::move(hidden));
 }
 
 void ScratchCard::uploadDirty() {
@@ -230,6 +284,7 @@ void registerScratchTypes() {
     b.op("Fill", &ScratchCard::fill).op("Clear", &ScratchCard::clear);
   });
   registerType<ScratchProgress>("ScratchProgress");
+  registerType<CardCover>("CardCover");
 }
 
 }  // namespace engine

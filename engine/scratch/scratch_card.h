@@ -75,6 +75,7 @@ class ScratchCard : public Component {
  private:
   friend class ScratchCardManager;
   void setBrushFor(const ScratchCardManager& m);
+  void hideWhatIsOutOfSight();
   void reportIfChanged();
   void uploadDirty();
   ScratchSurface surface_;
@@ -105,6 +106,11 @@ class ScratchProgress : public Component {
   std::vector<Entry> listeners_;
   int nextId_ = 1;
 };
+
+// Marks an object (and everything under it) that hides the cards drawn below it: the caption
+// plate, the front hair. A card counts only the pixels the player can see when it is made: on the
+// screen and under no cover.
+class CardCover : public Component {};
 
 template <>
 struct EnumNames<ScratchInputType> {

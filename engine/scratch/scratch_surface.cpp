@@ -105,6 +105,7 @@ bool ScratchSurface::assign(int width, int height, std::span<const std::uint8_t>
     // Rows start on 16-byte boundaries, with at least kRowSlack bytes of padding.
     stride_ = (width + kRowSlack + 15) & ~15;
     pixels_.assign(rgba.begin(), rgba.end());
+    hidden_.clear();
     coverage_.assign(std::size_t(stride_) * std::size_t(height), 0);
     rowBuffer_.assign(std::size_t(stride_) + kRowSlack, 0);
     removedSum_ = 0;
@@ -121,7 +122,8 @@ void ScratchSurface::rebuildCountedMask()
     countedPixels_ = 0;
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
-            const bool counts = pixels_[pixelIndex(x, y) * 4 + 3] > kCountedAlpha;
+            const bool counts = pixels_[pixelIndex(x, y) * 4 + 3] > kCountedAlpha &&
+                                (hidden_.empty() || hidden_[pixelIndex(x, y)] == 0);
             countedMask_[index(x, y)] = counts ? 0xFF : 0x00;
             countedPixels_ += counts ? 1 : 0;
         }
@@ -134,6 +136,22 @@ void ScratchSurface::rebuildCountedMask()
         const bool none = std::none_of(m, m + 16, [](std::uint8_t b) { return b != 0; });
         tileKinds_[t] = all ? scratch_rows::kTileAll : none ? scratch_rows::kTileNone : scratch_rows::kTileMixed;
     }
+}
+
+bool ScratchSurface::setHidden(std::vector<std::uint8_t> hidden)
+{
+    const float before = share();
+    if (empty()) return false;
+    if (hidden.size() != pixels_.size() / 4) hidden.clear();
+    hidden_ = std::move(hidden);
+    rebuildCountedMask();
+    if (countedPixels_ == 0 && !hidden_.empty()) {
+        // Nothing left in sight: the art's own pixels count, as without a mask.
+        hidden_.clear();
+        rebuildCountedMask();
+    }
+    removedSum_ = recountRemovedSum();
+    return share() != before;
 }
 
 // Replaces the sprite; keeps the scratching when the size matches.

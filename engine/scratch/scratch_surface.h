@@ -31,7 +31,7 @@ struct ScratchRect {
 // The share is the removed fraction of the pixels that count:
 //     share = (sum over counted pixels of coverage) / (255 * counted pixels)
 // A pixel counts when the sprite's own alpha there is above kCountedAlpha, so the transparent
-// corners of a round patch never hold the share below 1. The sum is an exact integer kept up to
+// corners of a round patch never hold the share below 1, and it is not hidden (setHidden). The sum is an exact integer kept up to
 // date by every stamp, so the share never drifts from a recount. A surface with no counted pixel
 // has nothing to scratch and reads as finished: share 1 in erase mode, 0 in restore mode.
 //
@@ -114,6 +114,11 @@ public:
     // or the pitch is too small for its width.
     bool copyVisible(const ScratchRect& rect, std::uint8_t* dst, std::size_t dstPitch) const;
 
+    // Pixels the player cannot see (nonzero: hidden, one byte per pixel, rows packed) no longer
+    // count toward the share; the scratching so far is kept. A mask of the wrong size, or one
+    // that would hide every counted pixel, shows everything again. Returns whether the share changed.
+    bool setHidden(std::vector<std::uint8_t> hidden);
+
     // Per-pixel state for inspection; (x, y) must be on the surface.
     std::uint8_t coverage(int x, int y) const { return coverage_[index(x, y)]; }
     bool counted(int x, int y) const { return countedMask_[index(x, y)] != 0; }
@@ -158,6 +163,8 @@ private:
     std::vector<std::uint8_t> coverage_;
     // 0xFF where the pixel counts toward the share, 0 elsewhere; a byte mask keeps stamping branch-free.
     std::vector<std::uint8_t> countedMask_;
+    // Out of sight per pixel (width * height, rows packed), or empty: everything is in sight.
+    std::vector<std::uint8_t> hidden_;
     // Per 16-pixel tile of the mask: none, all or some of its pixels count.
     std::vector<std::uint8_t> tileKinds_;
     std::size_t countedPixels_ = 0;

@@ -713,5 +713,47 @@ TEST(ScratchSurface, SetPixelsKeepsCoverage)
     EXPECT_EQ(s.share(), 1.0f);
 }
 
+
+// Hidden pixels leave the count: rubbing only the rest finishes the card, and what was rubbed
+// before the mask stays rubbed. A mask that would hide everything, or of the wrong size, hides nothing.
+struct HiddenCase {
+    const char* what;
+    int hiddenRows;       // rows 0..hiddenRows-1 of an 8 x 8 surface are hidden
+    size_t maskSize;      // bytes in the mask given
+    size_t countedAfter;  // counted pixels once the mask is set
+};
+
+class ScratchHidden : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(ScratchHidden, CountsOnlyWhatIsInSight)
+{
+    const HiddenCase& c = GetParam();
+    ScratchSurface s(8, 8, opaquePixels(8, 8), ScratchMode::Erase);
+    s.setBrush({0.4f, 1.0f, 1.0f, 1.0f});
+    s.stamp(7.5f, 7.5f);  // one pixel rubbed before the mask
+    std::vector<std::uint8_t> hidden(c.maskSize, 0);
+    for (size_t i = 0; i < std::min(hidden.size(), size_t(c.hiddenRows) * 8); ++i) hidden[i] = 1;
+    s.setHidden(hidden);
+    EXPECT_EQ(s.countedPixels(), c.countedAfter) << c.what;
+    EXPECT_EQ(s.removedSum(), s.recountRemovedSum()) << c.what;
+    EXPECT_EQ(s.coverage(7, 7), 255) << c.what;
+    // Rub every pixel in sight: the card reads finished, the hidden rows untouched.
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            if (s.counted(x, y)) {
+                s.stamp(x + 0.5f, y + 0.5f);
+            }
+        }
+    }
+    EXPECT_EQ(s.share(), 1.0f) << c.what;
+    if (c.countedAfter < 64) {
+        EXPECT_EQ(s.coverage(0, 0), 0) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, ScratchHidden,
+                         ::testing::Values(HiddenCase{"top half hidden", 4, 64, 32}, HiddenCase{"nothing hidden", 0, 64, 64},
+                                           HiddenCase{"everything hidden", 8, 64, 64}, HiddenCase{"mask of the wrong size", 4, 10, 64}));
+
 }  // namespace
 }  // namespace engine

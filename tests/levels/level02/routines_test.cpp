@@ -114,6 +114,8 @@ TEST_F(RoutinesTest, EachRoutineHandsBackOnceWhenItsStepsHaveRun) {
         break;
       }
       case Back::Pinched: {
+        // As the contact that starts a pinch leaves them: no pimple takes another contact.
+        for (PimplePinch* q : rt.findObjectsOfType<PimplePinch>(true)) q->gameObject().getComponent<Collider>()->setEnabled(false);
         pimple(h.pimple).count = h.step;
         makeCurrent(h.pimple);
         PimplePinch* p = &pimple(h.pimple);
@@ -343,8 +345,8 @@ TEST_F(RoutinesTest, EnablingTheCurrentToolActsOnlyOnTheRunningModulesCard) {
 }
 
 // The pore vacuum stands upright through a drag whose finger crosses the screen's middle column,
-// where the drag rule sets the tool's rotation to 0, and after it: its pictures stay upright and
-// its glass tip stays at the bottom of the pen, inside the box that meets the pimples.
+// where the drag rule sets the tool's rotation to 0, and after it: its pictures stay unturned and
+// its glass tip stays at the top of the pen, towards the face, inside the box that meets the pimples.
 TEST_F(RoutinesTest, ThePoreVacuumStaysUprightThroughADragAcrossTheMiddle) {
   // With BLOOM_LEVEL2_SHOTS set to a folder, pictures of the drag go there.
   std::unique_ptr<Shots> shots;
@@ -364,12 +366,14 @@ TEST_F(RoutinesTest, ThePoreVacuumStaysUprightThroughADragAcrossTheMiddle) {
   GameObject* body = find(tool, "Body");
   ASSERT_TRUE(cup && body);
   tool.transform().localPosition = vacuum.scenePos->transform().localPosition;
+  // Only the drag is looked at here: the pen rests beside the face and its way crosses pimples.
+  for (PimplePinch* q : rt.findObjectsOfType<PimplePinch>(true)) q->gameObject().getComponent<Collider>()->setEnabled(false);
   vacuum.setEnabled(true);
   tool.getComponent<Collider>()->setEnabled(true);
   frame();
   // Where the tool stands in the scene: its tip is what touches the pimples.
   const Vec2 tipToOrigin = cup->transform().position().xy() - tool.transform().position().xy();
-  ASSERT_LT(tipToOrigin.y, -0.5f) << "the tip hangs below the tool's origin";
+  ASSERT_GT(tipToOrigin.y, 0.5f) << "the tip stands above the tool's origin";
 
   std::string wrong;
   auto look = [&](const char* when) {
