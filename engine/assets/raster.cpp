@@ -286,4 +286,12 @@ std::shared_ptr<const Image> untrimmed(std::shared_ptr<const Image> image) {
   return out;
 }
 
+uint8_t pictureAlphaAt(const Image& image, float u, float v) {
+  if (!(u >= 0 && v >= 0 && u < 1 && v < 1) || image.width <= 0 || image.height <= 0) return 0;
+  int x = int(u * image.pictureWidth()) - image.left, y = int(v * image.pictureHeight()) - image.top;
+  if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
+  size_t at = (size_t(y) * size_t(image.width) + size_t(x)) * 4 + 3;
+  return at < image.rgba.size() ? image.rgba[at] : 0;
+}
+
 }  // namespace engine

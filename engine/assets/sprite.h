@@ -32,6 +32,10 @@ struct Image {
 // transparent margin put back (for code that works on the whole picture, as scratch cards do).
 std::shared_ptr<const Image> untrimmed(std::shared_ptr<const Image> image);
 
+// The alpha (0..255) of an image's whole picture at (u, v), both 0..1 from its top left; a trimmed
+// image reads 0 in its margin. Outside 0..1: 0.
+uint8_t pictureAlphaAt(const Image& image, float u, float v);
+
 // A sprite loaded by resource path ("Obj/Ch3_Bg" -> assets/Resources/Obj/Ch3_Bg.svg or .png).
 // Its size is given in reference pixels (the 1080 x 1920 portrait reference; 100 per world unit);
 // the pixels are rasterised at the current raster scale (device pixels per reference pixel).

@@ -26,19 +26,29 @@ bool underCover(const GameObject* o) {
   return false;
 }
 
-// The picture of a drawn item and how opaque it is at a screen point (0 off its rectangle).
-float opacityAt(const DrawItem& item, Vec2 screenPoint) {
+// Something drawn over a card, with its picture (read once: a sprite may make its pixels again on
+// every ask once they are on a texture).
+struct Cover {
+  const DrawItem* item;
+  std::shared_ptr<const Image> image;
+};
+Cover coverOf(const DrawItem& item) {
   std::shared_ptr<const Image> img;
   if (auto* r = dynamic_cast<const SpriteRenderer*>(item.source)) img = r->sprite ? r->sprite->image() : nullptr;
   else if (auto* u = dynamic_cast<const UiImage*>(item.source); u && u->sprite) img = u->sprite->image();
+  return {&item, std::move(img)};
+}
+
+// How opaque a drawn item is at a screen point (0 off its rectangle).
+float opacityAt(const Cover& cover, Vec2 screenPoint) {
+  const DrawItem& item = *cover.item;
   const Rect& rect = item.quad.local;
   if (item.quad.screenFromLocal.determinant() == 0 || rect.width() <= 0 || rect.height() <= 0) return 0;
   Vec2 l = item.quad.screenFromLocal.inverse().apply(screenPoint);
   float u = (l.x - rect.min.x) / rect.width(), v = (rect.max.y - l.y) / rect.height();
   if (u < 0 || v < 0 || u >= 1 || v >= 1) return 0;
-  if (!img || img->width <= 0) return item.color.a;  // a plain coloured panel
-  size_t x = size_t(u * img->width), y = size_t(v * img->height);
-  return item.color.a * img->rgba[(y * size_t(img->width) + x) * 4 + 3] / 255.0f;
+  if (!cover.image || cover.image->width <= 0) return item.color.a;  // a plain coloured panel
+  return item.color.a * pictureAlphaAt(*cover.image, u, v) / 255.0f;
 }
 }  // namespace
 
@@ -173,11 +183,11 @@ void ScratchCard::hideWhatIsOutOfSight() {
   if (!r || surface_.empty() || !Runtime::exists()) return;
   Vec2 screen = Screen::size();
   DrawList list = buildDrawList(Runtime::current(), screen);
-  std::vector<const DrawItem*> covers;
+  std::vector<Cover> covers;
   bool above = false;
   for (const DrawItem& item : list.items) {
     if (item.source == r) above = true;
-    else if (above && item.kind != DrawKind::Text && underCover(item.object)) covers.push_back(&item);
+    else if (above && item.kind != DrawKind::Text && underCover(item.object)) covers.push_back(coverOf(item));
   }
   View view = Camera::mainView();
   Affine2 toWorld = r->worldFromLocal();
@@ -190,7 +200,7 @@ void ScratchCard::hideWhatIsOutOfSight() {
       Vec2 l{local.min.x + (x + 0.5f) / w * local.width(), local.max.y - (y + 0.5f) / h * local.height()};
       Vec2 s = view.worldToScreen(toWorld.apply(l), screen);
       bool out = s.x < 0 || s.y < 0 || s.x >= screen.x || s.y >= screen.y;
-      for (size_t c = 0; !out && c < covers.size(); ++c) out = opacityAt(*covers[c], s) > 0.5f;
+      for (size_t c = 0; !out && c < covers.size(); ++c) out = opacityAt(covers[c], s) > 0.5f;
       hidden[size_t(y) * size_t(w) + size_t(x)] = out ? 1 : 0;
       any |= out;
     }

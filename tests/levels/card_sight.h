@@ -21,35 +21,42 @@ struct CardSightCount {
   long seenNotCounted = 0, hiddenCounted = 0;  // where the card's count disagrees with sight
 };
 
-// How opaque `item` is at a screen point: its colour's alpha times its picture's alpha there.
-inline float drawnAlphaAt(const DrawItem& item, Vec2 s) {
-  std::shared_ptr<const Image> img;
-  if (auto* r = dynamic_cast<const SpriteRenderer*>(item.source)) img = r->sprite ? r->sprite->image() : nullptr;
-  if (auto* u = dynamic_cast<const UiImage*>(item.source)) img = u->sprite ? u->sprite->image() : nullptr;
-  if (!img || !item.quad.contains(s)) return 0;
+// Something drawn over the card, with its picture read once.
+struct Over {
+  const DrawItem* item;
+  std::shared_ptr<const Image> image;
+};
+
+// How opaque a drawn item is at a screen point: its colour's alpha times its picture's alpha there.
+inline float drawnAlphaAt(const Over& over, Vec2 s) {
+  const DrawItem& item = *over.item;
+  if (!over.image || !item.quad.contains(s)) return 0;
   Vec2 l = item.quad.screenFromLocal.inverse().apply(s);
   const Rect& r = item.quad.local;
-  size_t x = std::min(size_t((l.x - r.min.x) / r.width() * img->width), size_t(img->width - 1));
-  size_t y = std::min(size_t((r.max.y - l.y) / r.height() * img->height), size_t(img->height - 1));
-  return item.color.a * img->rgba[(y * size_t(img->width) + x) * 4 + 3] / 255.0f;
+  float u = std::min((l.x - r.min.x) / r.width(), 0.9999f), v = std::min((r.max.y - l.y) / r.height(), 0.9999f);
+  return item.color.a * pictureAlphaAt(*over.image, u, v) / 255.0f;
 }
 
 // Compares the card's counted pixels with what is in sight now.
 inline CardSightCount cardSight(const Runtime& rt, const ScratchCard& card, const std::vector<std::string>& coverNames) {
   CardSightCount out;
   auto* surface = card.gameObject().child(2)->getComponent<SpriteRenderer>();
-  auto img = surface->sprite ? surface->sprite->image() : nullptr;
+  auto img = surface->sprite ? untrimmed(surface->sprite->image()) : nullptr;
   if (!img || card.surface().empty()) return out;
   Vec2 screen = Screen::size();
   DrawList list = buildDrawList(rt, screen);
-  std::vector<const DrawItem*> over;
+  std::vector<Over> over;
   bool above = false;
   for (const DrawItem& item : list.items) {
     if (item.source == surface) above = true;
     bool named = false;
     for (const GameObject* o = item.object; o && !named; o = o->parent())
       for (auto& n : coverNames) named |= o->name == n;
-    if (above && named) over.push_back(&item);
+    if (!above || !named) continue;
+    std::shared_ptr<const Image> picture;
+    if (auto* r = dynamic_cast<const SpriteRenderer*>(item.source)) picture = r->sprite ? r->sprite->image() : nullptr;
+    if (auto* u = dynamic_cast<const UiImage*>(item.source)) picture = u->sprite ? u->sprite->image() : nullptr;
+    over.push_back({&item, std::move(picture)});
   }
   Rect rect = surface->localRect();
   Affine2 toWorld = surface->worldFromLocal();
@@ -59,7 +66,7 @@ inline CardSightCount cardSight(const Runtime& rt, const ScratchCard& card, cons
       Vec2 local{rect.min.x + (x + 0.5f) / img->width * rect.width(), rect.max.y - (y + 0.5f) / img->height * rect.height()};
       Vec2 s = screenOfWorld(toWorld.apply(local));
       bool seen = s.x >= 0 && s.y >= 0 && s.x < screen.x && s.y < screen.y;
-      for (const DrawItem* c : over) seen = seen && drawnAlphaAt(*c, s) <= 0.5f;
+      for (const Over& c : over) seen = seen && drawnAlphaAt(c, s) <= 0.5f;
       bool counted = card.surface().counted(x, y);
       (seen ? out.seen : out.hidden) += 1;
       if (seen && !counted) ++out.seenNotCounted;

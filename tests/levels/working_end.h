@@ -31,7 +31,7 @@ inline Vec2 drawnMiddle(GameObject& tool) {
     stack.pop_back();
     for (size_t k = 0; k < o->childCount(); ++k) stack.push_back(o->child(k));
     auto* r = o->getComponent<SpriteRenderer>();
-    auto img = r && r->isActiveAndEnabled() && r->sprite && r->alpha() > 0.5f ? r->sprite->image() : nullptr;
+    auto img = r && r->isActiveAndEnabled() && r->sprite && r->alpha() > 0.5f ? untrimmed(r->sprite->image()) : nullptr;
     if (!img || img->width <= 0 || r->worldFromLocal().determinant() == 0) continue;
     Rect local = r->localRect();
     for (int y = 0; y < img->height; y += 4)
