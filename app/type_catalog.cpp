@@ -15,6 +15,7 @@
 #include "levels/level06/Face6_Treatment.h"
 #include "levels/level07/Face7_Treatment.h"
 #include "levels/level08/Face8_Treatment.h"
+#include "levels/level10/Face10_Treatment.h"
 #include "pipeline/pipeline_types.h"
 #include "shell/rate_us.h"
 #include "shell/shell_types.h"
@@ -41,6 +42,7 @@ void registerAllTypes() {
   registerLevel06Types();
   registerLevel07Types();
   registerLevel08Types();
+  registerLevel10Types();
 }
 
 }  // namespace engine
