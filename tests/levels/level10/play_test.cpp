@@ -39,7 +39,7 @@ TEST_F(PlayTest, PlaysEveryModuleInOrderThroughTheRatePromptToNextAndGoesOnToLev
     }
     if (promptShown < 0 && at(kRatePanel).activeInHierarchy()) {
       promptShown = now();
-      if (shots) shots->take(rt, "rate-prompt");
+      if (shots) probe(now() + 0.6, [&] { shots->take(rt, "rate-prompt"); });
     }
     if (plan) (*plan)();
   };
