@@ -109,6 +109,27 @@ TEST_F(EdgeCasesTest, TheStitchedCutEndsAtNineTenthsAndTheSwellingAtSevenTenths)
   EXPECT_LT(peak, 0.95f);
 }
 
+// The needle holder is on screen for its whole opening but only handed over at its end: it looks
+// faded until then and comes up to full colour as the player gets it.
+TEST_F(EdgeCasesTest, TheNeedleHolderLooksInactiveUntilItIsHandedOver) {
+  loadPlain();
+  makeCurrent(kCut, 0);
+  MakeupTool& holder = comp<MakeupTool>("Tool2");
+  holder.setEnabled(false);
+  EXPECT_LT(alpha("Tool2"), 0.6f) << "as it arrives";
+  double t0 = now();
+  float midway = 1, handed = 0;
+  bool onMidway = true, onHanded = false;
+  probe(t0 + 3, [&] { midway = alpha("Tool2"), onMidway = holder.enabled(); });
+  probe(t0 + 6.35 + kEps, [&] { handed = alpha("Tool2"), onHanded = holder.enabled(); });
+  callLevel("Tool2_StartAnim_fun");
+  runFor(6.5);
+  EXPECT_LT(midway, 0.6f);
+  EXPECT_FALSE(onMidway);
+  EXPECT_EQ(handed, 1);
+  EXPECT_TRUE(onHanded);
+}
+
 // Under the fully dimmed screen the swelling, the stitched cut and the bandage go, and the wounds.
 TEST_F(EdgeCasesTest, TheHealingHappensUnderTheFullyDimmedScreen) {
   loadPlain();
