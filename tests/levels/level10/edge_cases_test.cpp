@@ -244,5 +244,24 @@ TEST_F(EdgeCasesTest, ALowRatingClosesThePromptAndTheNextFinaleSkipsIt) {
   EXPECT_FALSE(at(kRatePanel).activeSelf());
 }
 
+// The prompt's close button gives no rating: Next and Replay come, nothing is stored, and the next
+// finale asks again.
+TEST_F(EdgeCasesTest, ClosingThePromptWithoutARatingBringsNextAndAsksAgainNextTime) {
+  loadPlain();
+  callLevel("ReadyChar_fun");
+  GameObject& panel = at(kRatePanel);
+  ASSERT_TRUE(finger->playUntil([&] { return panel.activeInHierarchy(); }, now() + 20));
+  runFor(0.6);
+  finger->tap(at(kRatePanel + "/Modal/Card/Later"));
+  runFor(1);
+  EXPECT_TRUE(at("LevelFrame/NextBtn").activeInHierarchy());
+  EXPECT_FALSE(Settings::hasKey("IsRate"));
+  EXPECT_FALSE(at(kRatePanel + "/Modal").activeInHierarchy());
+
+  loadPlain();
+  callLevel("ReadyChar_fun");
+  EXPECT_TRUE(finger->playUntil([&] { return at(kRatePanel).activeInHierarchy(); }, now() + 20));
+}
+
 }  // namespace
 }  // namespace level10test
