@@ -17,6 +17,7 @@
 #include "levels/level07/Face7_Treatment.h"
 #include "levels/level08/Face8_Treatment.h"
 #include "levels/level09/Face9_Treatment.h"
+#include "levels/level10/Face10_Treatment.h"
 #include "pipeline/pipeline_types.h"
 #include "shell/rate_us.h"
 #include "shell/shell_types.h"
@@ -45,6 +46,7 @@ void registerAllTypes() {
   registerLevel07Types();
   registerLevel08Types();
   registerLevel09Types();
+  registerLevel10Types();
 }
 
 }  // namespace engine

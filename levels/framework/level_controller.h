@@ -84,8 +84,8 @@ class LevelController : public engine::Component {
   // 0.2 s, the clip, 1.55 s, the clip stopped and off, the tool handed to the player.
   engine::Routine CapOpening(engine::Ref<engine::GameObject> tool, std::vector<size_t> capPath = {0, 0});
   // A module start that asks for the zoom after `firstWait` and takes an earlier step's leftover
-  // away 1.05 s later (the new card already covers it).
-  engine::Routine ZoomInThenHide(double firstWait, engine::Ref<engine::GameObject> leftover);
+  // away `hideAfter` (1.05 s) later (the new card already covers it); with no leftover it only waits.
+  engine::Routine ZoomInThenHide(double firstWait, engine::Ref<engine::GameObject> leftover, double hideAfter = 1.05);
   // A module start that only asks for the zoom, after `firstWait`.
   engine::Routine ZoomInAfter(double firstWait);
   // A module start that brings a makeup tool in: 0.8 s, sfx k and a 0.4 s slide to its marker,
@@ -145,6 +145,33 @@ class LevelController : public engine::Component {
   // A makeup tool's opening: a 0.4 s Linear slide to its marker, its clip for 2.6 s, and 0.12 s
   // after the clip is off the current tool is handed over.
   engine::Routine MakeupToolArrives(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker);
+
+  // ---- Shared by levels 2 and 10 (and level 4's instrument opening)
+  // A module start that brings a tool group in: `firstWait`, sfx k and a 0.5 s slide to its marker,
+  // 0.5 s, the zoom.
+  engine::Routine GroupSlidesInThenZoom(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker,
+                                        double firstWait, int sfxChild);
+  // The shower module's start: 0.25 s, the zoom (and `hiddenAtOnce` off); 1.05 s, the foam's holder
+  // off; 0.23 s, the particles on child 0 of the shower.
+  engine::Routine ZoomInThenRinse(engine::Ref<engine::GameObject> foam, engine::Ref<engine::GameObject> shower,
+                                  engine::Ref<engine::GameObject> hiddenAtOnce = {});
+  // A module start around an advert break: `before`, the break, `after`, the zoom.
+  engine::Routine AdvertBreakThenZoom(double before, double after);
+  // The cream module's end: the panels' choice is reset, 0.75 s, next module.
+  engine::Routine ResetSelectionThenNext();
+  // The mascara's arrival: sfx k and a 0.4 s Linear slide, 0.45 s, its clip; 1.48 s, the clip off
+  // and the wand (child 0 of child 0) kept on the tool; 0.05 s, the tool handed over; 0.03 s, the zoom.
+  engine::Routine WandArrivesAndOpens(engine::Ref<engine::GameObject> tool, engine::Ref<engine::GameObject> marker, int sfxChild);
+  // The end of a tray's pimple module: 0.1 s, the tray down to local y `downY` (0.3 s Linear);
+  // 0.3 s, next module.
+  engine::Routine LowerTrayThenNext(engine::Ref<engine::GameObject> tray, float downY);
+  // An instrument's own clip as its opening: 0.2 s, the clip; 6.15 s, the clip off, the tool handed
+  // to the pimple step.
+  engine::Routine InstrumentOpening(engine::Ref<engine::GameObject> tool);
+  // A cream pinch with particles: the tool to the pimple's CreamPos, its child 1 sprays (sfx 2), the
+  // pimple's child `grownChild` grows to `dabScale` while the pimple (and child `fadedChild`, when
+  // not -1) fade, the pinch step's own sequence, and the grown dab fades as the next pinch comes.
+  engine::Routine CreamWithParticles(int grownChild, int fadedChild, float dabScale);
 
   void start() override;
 

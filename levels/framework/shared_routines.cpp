@@ -2,6 +2,7 @@
 // of these with its own objects and its table's numbers, so a share is written (and fixed) once.
 #include "levels/framework/level_controller.h"
 #include "levels/framework/scene_steps.h"
+#include "pipeline/makeover_selection.h"
 #include "pipeline/pimple_pinch.h"
 
 using namespace engine;
@@ -34,11 +35,11 @@ Routine LevelController::CapOpening(Ref<GameObject> tool, std::vector<size_t> ca
   startAnimationComplete();
 }
 
-Routine LevelController::ZoomInThenHide(double firstWait, Ref<GameObject> leftover) {
+Routine LevelController::ZoomInThenHide(double firstWait, Ref<GameObject> leftover, double hideAfter) {
   // A table without a first wait zooms at once: a wait of 0 would still cost a frame.
   if (firstWait > 0) co_await wait(firstWait);
   checkZoomIn();
-  co_await wait(1.05);
+  co_await wait(hideAfter);
   setActive(leftover, false);
 }
 
@@ -191,4 +192,86 @@ Routine LevelController::MakeupToolArrives(Ref<GameObject> tool, Ref<GameObject>
   disableClip(tool.get());
   co_await wait(0.12);
   enableCurrentTool();
+}
+
+// ---- Shared by levels 2 and 10 (and level 4's instrument opening)
+
+Routine LevelController::GroupSlidesInThenZoom(Ref<GameObject> tool, Ref<GameObject> marker, double firstWait, int sfxChild) {
+  co_await wait(firstWait);
+  sfx(sfxChild);
+  moveTo(tool.get(), marker, 0.5);
+  co_await wait(0.5);
+  checkZoomIn();
+}
+
+Routine LevelController::ZoomInThenRinse(Ref<GameObject> foam, Ref<GameObject> shower, Ref<GameObject> hiddenAtOnce) {
+  co_await wait(0.25);
+  checkZoomIn();
+  setActive(hiddenAtOnce, false);
+  co_await wait(1.05);
+  setActive(foam, false);
+  co_await wait(0.23);
+  playParticles(child(shower, 0));
+}
+
+Routine LevelController::AdvertBreakThenZoom(double before, double after) {
+  co_await wait(before);
+  co_await AdvertBreak();
+  co_await wait(after);
+  checkZoomIn();
+}
+
+Routine LevelController::ResetSelectionThenNext() {
+  MakeoverSelection::Val_Reset = 0;
+  co_await wait(0.75);
+  nextModule();
+}
+
+Routine LevelController::WandArrivesAndOpens(Ref<GameObject> tool, Ref<GameObject> marker, int sfxChild) {
+  sfx(sfxChild);
+  moveTo(tool.get(), marker, 0.4, Ease::Linear);
+  co_await wait(0.45);
+  playClip(tool.get());
+  co_await wait(1.48);
+  disableClip(tool.get());
+  reparent(child(child(tool, 0), 0), tool.get());
+  co_await wait(0.05);
+  enableCurrentTool();
+  co_await wait(0.03);
+  checkZoomIn();
+}
+
+Routine LevelController::LowerTrayThenNext(Ref<GameObject> tray, float downY) {
+  co_await wait(0.1);
+  moveY(tray.get(), downY, 0.3, Ease::Linear);
+  co_await wait(0.3);
+  nextModule();
+}
+
+Routine LevelController::InstrumentOpening(Ref<GameObject> tool) {
+  co_await wait(0.2);
+  playClip(tool.get());
+  co_await wait(6.15);
+  disableClip(tool.get());
+  startAnimationComplete();
+}
+
+Routine LevelController::CreamWithParticles(int grownChild, int fadedChild, float dabScale) {
+  const size_t grown = size_t(grownChild);
+  if (PimplePinch* p = pimple()) moveTo(pinchTool(), p->CreamPos, 0.1, Ease::Linear);
+  co_await wait(0.23);
+  sfx(2);
+  playParticles(child(pinchTool(), 1));
+  co_await wait(0.61);
+  scaleTo(child(pimpleObject(), grown), {dabScale, dabScale}, 1.1, Ease::Linear);
+  if (fadedChild >= 0) fadeTo(child(pimpleObject(), size_t(fadedChild)), 0, 1.55);
+  fadeTo(pimpleObject(), 0, 1.55);
+  co_await wait(0.5);
+  stopParticles(child(pinchTool(), 1));
+  co_await wait(0.65);
+  stopSfx(2);
+  animatePinchStep();
+  co_await wait(0.4);
+  fadeTo(child(pimpleObject(), grown), 0, 1.1);
+  nextPinch();
 }

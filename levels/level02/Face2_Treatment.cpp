@@ -2,7 +2,6 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/runtime.h"
-#include "pipeline/makeover_selection.h"
 #include "pipeline/pimple_pinch.h"
 #include "levels/framework/scene_steps.h"
 
@@ -19,44 +18,6 @@ GameObject* vacuumTip(GameObject* tool) { return child(child(tool, 0), 0); }
 
 // ---- Module start and end routines
 
-Routine Face2_Treatment::Module1StartFunctionCoroutine() {
-  co_await wait(0.1);
-  sfx(4);
-  moveTo(Tool1.get(), Tool1StartPos, 0.5);
-  co_await wait(0.5);
-  checkZoomIn();
-}
-
-Routine Face2_Treatment::Module1EndFun_Wait() {
-  co_await wait(0.1);
-  co_await AdvertBreak();
-  co_await wait(0.75);
-  nextModule();
-}
-
-Routine Face2_Treatment::Module3Start_Wait() {
-  co_await wait(0.1);
-  co_await AdvertBreak();
-  co_await wait(0.1);
-  checkZoomIn();
-}
-
-Routine Face2_Treatment::Module5StartFunctionCoroutine() {
-  co_await wait(0.25);
-  checkZoomIn();
-  co_await wait(1.05);
-  setActive(SpaModule4, false);
-  co_await wait(0.23);
-  playParticles(child(ShowerTool, 0));
-}
-
-Routine Face2_Treatment::Module5EndFun_Wait() {
-  co_await wait(0.1);
-  co_await AdvertBreak();
-  co_await wait(0.1);
-  nextModule();
-}
-
 Routine Face2_Treatment::Module7StartFunctionCoroutine() {
   co_await wait(0.25);
   checkZoomIn();
@@ -64,70 +25,6 @@ Routine Face2_Treatment::Module7StartFunctionCoroutine() {
   setSprite(RedSpot.get(), "Obj/RedSpot_Black");
   setActive(SpaModule6, false);
 }
-
-Routine Face2_Treatment::Module8StartFunctionCoroutine() {
-  co_await wait(0.25);
-  checkZoomIn();
-  co_await wait(1.0);
-  setActive(RedSpot, false);
-}
-
-Routine Face2_Treatment::Module9Start_Wait() {
-  co_await wait(0.6);
-  co_await AdvertBreak();
-  co_await wait(0.1);
-  checkZoomIn();
-}
-
-Routine Face2_Treatment::Module9EndFun_Wait() {
-  MakeoverSelection::Val_Reset = 0;
-  co_await wait(0.75);
-  nextModule();
-}
-
-Routine Face2_Treatment::Module11Start_Wait() {
-  sfx(6);
-  moveTo(Tool3_MU.get(), Tool3_MU_ScenePos, 0.4, Ease::Linear);
-  co_await wait(0.45);
-  playClip(Tool3_MU.get());
-  co_await wait(1.48);
-  disableClip(Tool3_MU.get());
-  reparent(child(child(Tool3_MU, 0), 0), Tool3_MU.get());
-  co_await wait(0.05);
-  enableCurrentTool();
-  co_await wait(0.03);
-  checkZoomIn();
-}
-
-Routine Face2_Treatment::Module11EndFun_Wait() {
-  co_await wait(0.1);
-  co_await AdvertBreak();
-  co_await wait(0.1);
-  co_await wait(0.75);
-  nextModule();
-}
-
-Routine Face2_Treatment::Module13Start_Wait() {
-  sfx(6);
-  moveTo(Tool5_MU.get(), Tool5_MU_ScenePos, 0.4, Ease::Linear);
-  co_await wait(0.45);
-  playClip(Tool5_MU.get());
-  co_await wait(2.9);
-  disableClip(Tool5_MU.get());
-  enableCurrentTool();
-  co_await wait(0.03);
-  checkZoomIn();
-}
-
-Routine Face2_Treatment::ModuleEndPimple_Wait() {
-  co_await wait(0.1);
-  moveY(Table.get(), -14.86f, 0.3, Ease::Linear);
-  co_await wait(0.3);
-  nextModule();
-}
-
-// ---- Tool start animations
-
 
 // ---- Pinch animations
 
@@ -201,26 +98,6 @@ Routine Face2_Treatment::Tool3Anim_Wait() {
   finishPinchStep();
 }
 
-Routine Face2_Treatment::CreamWithParticles(int grownChild, int fadedChild, float dabScale) {
-  const size_t grown = size_t(grownChild), faded = size_t(fadedChild);
-  if (PimplePinch* p = pimple()) moveTo(pinchTool(), p->CreamPos, 0.1, Ease::Linear);
-  co_await wait(0.23);
-  sfx(2);
-  playParticles(child(pinchTool(), 1));
-  co_await wait(0.61);
-  scaleTo(child(pimpleObject(), grown), {dabScale, dabScale}, 1.1, Ease::Linear);
-  fadeTo(child(pimpleObject(), faded), 0, 1.55);
-  fadeTo(pimpleObject(), 0, 1.55);
-  co_await wait(0.5);
-  stopParticles(child(pinchTool(), 1));
-  co_await wait(0.65);
-  stopSfx(2);
-  animatePinchStep();
-  co_await wait(0.4);
-  fadeTo(child(pimpleObject(), grown), 0, 1.1);
-  nextPinch();
-}
-
 Routine Face2_Treatment::M4Tool1Anim_Wait() {
   if (PimplePinch* p = pimple()) moveTo(pinchTool(), p->PinchPos, 0.1, Ease::Linear);
   co_await wait(0.1);
@@ -275,22 +152,22 @@ void registerLevel02Types() {
         .field("Tool2_MU_ScenePos", &T::Tool2_MU_ScenePos)
         .field("Tool3_MU_ScenePos", &T::Tool3_MU_ScenePos)
         .field("Tool5_MU_ScenePos", &T::Tool5_MU_ScenePos);
-    b.routine("Module1StartFunction", &T::Module1StartFunctionCoroutine)
-        .routine("Module1EndFun", &T::Module1EndFun_Wait)
-        .routine("Module3Start_fun", &T::Module3Start_Wait)
+    b.routine("Module1StartFunction", [](T& c) { return c.GroupSlidesInThenZoom(c.Tool1, c.Tool1StartPos, 0.1, 4); })
+        .routine("Module1EndFun", [](T& c) { return c.AdvertBreakThenNext(0.1, 0.75); })
+        .routine("Module3Start_fun", [](T& c) { return c.AdvertBreakThenZoom(0.1, 0.1); })
         .routine("SpaM4_Animfun", [](T& c) { return c.SpaToolOpening(c.SpaTool_4, {.clipSeconds = 3.0, .flySeconds = 0.8, .handOverWait = 0.37, .clipOffBeforeFly = false}); })
-        .routine("Module5StartFunction", &T::Module5StartFunctionCoroutine)
-        .routine("Module5EndFun", &T::Module5EndFun_Wait)
+        .routine("Module5StartFunction", [](T& c) { return c.ZoomInThenRinse(c.SpaModule4, c.ShowerTool); })
+        .routine("Module5EndFun", [](T& c) { return c.AdvertBreakThenNext(0.1, 0.1); })
         .routine("SpaM6_Animfun", [](T& c) { return c.SpaToolOpening(c.SpaTool_6, {.clipSeconds = 1.45, .flySeconds = 0.65, .handOverWait = 0.35, .clipOffBeforeFly = true}); })
         .routine("Module7StartFunction", &T::Module7StartFunctionCoroutine)
-        .routine("Module8StartFunction", &T::Module8StartFunctionCoroutine)
-        .routine("Module9Start_fun", &T::Module9Start_Wait)
-        .routine("Module9EndFun", &T::Module9EndFun_Wait)
+        .routine("Module8StartFunction", [](T& c) { return c.ZoomInThenHide(0.25, c.RedSpot, 1.0); })
+        .routine("Module9Start_fun", [](T& c) { return c.AdvertBreakThenZoom(0.6, 0.1); })
+        .routine("Module9EndFun", &T::ResetSelectionThenNext)
         .routine("MU_Tool2_StartAnim", [](T& c) { return c.MakeupToolArrives(c.Tool2_MU, c.Tool2_MU_ScenePos); })
-        .routine("Module11Start_Fun", &T::Module11Start_Wait)
-        .routine("Module11EndFun", &T::Module11EndFun_Wait)
-        .routine("Module13Start_Fun", &T::Module13Start_Wait)
-        .routine("ModuleEndPimple", &T::ModuleEndPimple_Wait)
+        .routine("Module11Start_Fun", [](T& c) { return c.WandArrivesAndOpens(c.Tool3_MU, c.Tool3_MU_ScenePos, 6); })
+        .routine("Module11EndFun", [](T& c) { return c.AdvertBreakThenNext(0.1, 0.85); })
+        .routine("Module13Start_Fun", [](T& c) { return c.ToolArrivesAndPlays(c.Tool5_MU, c.Tool5_MU_ScenePos, 6, true); })
+        .routine("ModuleEndPimple", [](T& c) { return c.LowerTrayThenNext(c.Table, -14.86f); })
         .routine("M1_Tool4_Anim", [](T& c) { return c.CapOpening(c.Tool4_M1); })
         .routine("Tool1Animtion", &T::Tool1Anim_Wait)
         .routine("Tool2Animtion", &T::Tool2Anim_Wait)

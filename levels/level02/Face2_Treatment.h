@@ -22,21 +22,9 @@ class Face2_Treatment : public LevelController {
   engine::Ref<engine::GameObject> Tool3_MU, Tool5_MU;
   engine::Ref<engine::GameObject> Tool1StartPos, Tool2_MU_ScenePos, Tool3_MU_ScenePos, Tool5_MU_ScenePos;
 
-  // The timed routines, each registered under the operation the scene calls.
-  // Module start and end routines.
-  engine::Routine Module1StartFunctionCoroutine();
-  engine::Routine Module1EndFun_Wait();
-  engine::Routine Module3Start_Wait();
-  engine::Routine Module5StartFunctionCoroutine();
-  engine::Routine Module5EndFun_Wait();
+  // The timed routines, each registered under the operation the scene calls. The module start and
+  // end routines other than Module7StartFunction are the framework's shared bodies.
   engine::Routine Module7StartFunctionCoroutine();
-  engine::Routine Module8StartFunctionCoroutine();
-  engine::Routine Module9Start_Wait();
-  engine::Routine Module9EndFun_Wait();
-  engine::Routine Module11Start_Wait();
-  engine::Routine Module11EndFun_Wait();
-  engine::Routine Module13Start_Wait();
-  engine::Routine ModuleEndPimple_Wait();
   // Tool start animations (SpaM4_Animfun, SpaM6_Animfun and M1_Tool4_Anim are the framework's
   // shared openings, registered with this level's tools).
   // Pinch animations: one pinch step each.
@@ -44,9 +32,7 @@ class Face2_Treatment : public LevelController {
   engine::Routine Tool2Anim_Wait();
   engine::Routine Tool3Anim_Wait();
   engine::Routine M4Tool1Anim_Wait();
-  // Tool4Animation and M4Tool2Anim: the two cream steps differ only in which children of the
-  // pimple they use and in one scale.
-  engine::Routine CreamWithParticles(int grownChild, int fadedChild, float dabScale);
+  // Tool4Animation and M4Tool2Anim are the shared cream step with this level's children and scales.
 };
 
 // Registers Face2_Treatment under its name with the level frame's fields and operations.

@@ -53,14 +53,6 @@ Routine Face4_Treatment::Module11EndFun_Wait() {
 
 // ---- Tool start animations
 
-Routine Face4_Treatment::Tool2_StartAnim_Wait() {
-  co_await wait(0.2);
-  playClip(Tool2.get());
-  co_await wait(6.15);
-  disableClip(Tool2.get());
-  startAnimationComplete();
-}
-
 Routine Face4_Treatment::Tool6_StartAnim_Wait() {
   auto frost = [this] { return child(child(Tool6, 0), 1); };
   co_await wait(0.04);
@@ -195,7 +187,7 @@ void registerLevel04Types() {
         .routine("Module13EndFun", [](T& c) { return c.AdvertBreakThenNext(0.6, 0.8); })
         .routine("Module15Start_Fun", [](T& c) { return c.ToolArrivesAndPlays(c.Tool5_MU, c.Tool5_MU_ScenePos, 5, true); })
         .routine("Tool1_StartAnim_fun", [](T& c) { return c.ToolOpensWithSound(c.Tool1, 1); })
-        .routine("Tool2_StartAnim_fun", &T::Tool2_StartAnim_Wait)
+        .routine("Tool2_StartAnim_fun", [](T& c) { return c.InstrumentOpening(c.Tool2); })
         .routine("Tool4_StartAnim_fun", [](T& c) { return c.DropsOpening(c.Tool4); })
         .routine("Tool6_StartAnim_fun", &T::Tool6_StartAnim_Wait)
         .routine("MU_Tool2_StartAnim", [](T& c) { return c.MakeupToolArrives(c.Tool2_MU, c.Tool2_MU_ScenePos); })

@@ -30,7 +30,6 @@ class Face4_Treatment : public LevelController {
   engine::Routine Module11Start_Wait();
   engine::Routine Module11EndFun_Wait();
   // Tool start animations.
-  engine::Routine Tool2_StartAnim_Wait();
   engine::Routine Tool6_StartAnim_Wait();
   // Pinch animations: what each tool does at its target.
   engine::Routine Tool1Anim_Wait();

@@ -263,8 +263,9 @@ bool pinch(Autoplay& bot, ModulesControl& mc, MakeUpModule& m) {
   return false;
 }
 
-// Level 5's bandage game: a bandage that can be dragged (it carries a Face5_Drag) is carried onto
-// the place its hint marks (the next child of its holder), or into the bandage zone nearest to it.
+// The bandage games: a bandage that can be dragged (it carries a Face5_Drag) is carried onto the
+// place its hint marks (level 5: the next child of its holder, or the bandage zone nearest to it;
+// level 10: the face's "FaceBandage").
 bool dragBandage(Autoplay& bot) {
   for (Face5_Drag* d : Runtime::current().findObjectsOfType<Face5_Drag>()) {
     GameObject& b = d->gameObject();
@@ -274,6 +275,8 @@ bool dragBandage(Autoplay& bot) {
       for (size_t k = 0; k + 1 < holder->childCount(); ++k)
         if (holder->child(k) == &b) to = holder->child(k + 1)->transform().position().xy();
     to = {std::clamp(to.x, 0.78f, 2.97f), std::clamp(to.y, -0.8f, 1.37f)};
+    // Level 10's one bandage goes where the face shows it once applied.
+    if (GameObject* face = b.name == "BandageDrag" ? Runtime::current().find("FaceBandage") : nullptr) to = face->transform().position().xy();
     Vec2 from = bot.screenOf(b);
     bot.setContext("the bandage game, \"" + b.name + "\"");
     Trace::event("autoplay", {{"action", "bandage"}, {"target", b.name}});
