@@ -113,6 +113,28 @@ try {
   await page.tap(...at.closeSettings);
   await sleep(1200);
 
+  // A hidden tab pauses the game (the browser's visibility event, as SDL reads it) and a shown one
+  // resumes it; the settings are saved on the way out.
+  const events = (name) => trace(page).filter((e) => e.ev === name).length;
+  const pausesBefore = events("app_pause"), savesBefore = await page.evaluate("window.bloomSaved || 0");
+  const setHidden = (hidden) => page.evaluate(`(() => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => ${hidden} });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "${hidden ? "hidden" : "visible"}" });
+    document.dispatchEvent(new Event("visibilitychange"));
+  })()`);
+  await setHidden(true);
+  const paused = await page.waitFor("the pause", () => events("app_pause") > pausesBefore, 5000).catch(() => false);
+  check(paused, "a hidden tab pauses the game");
+  const t0 = await page.evaluate("Module._bloom_web_game_time()");
+  await sleep(600);
+  const t1 = await page.evaluate("Module._bloom_web_game_time()");
+  check(t1 === t0, `game time stands still while the tab is hidden (${t0} -> ${t1})`);
+  check((await page.evaluate("window.bloomSaved || 0")) > savesBefore, "going to the background saved the settings");
+  await setHidden(false);
+  const resumed = await page.waitFor("the resume", () => events("app_resume") >= events("app_pause"), 5000).catch(() => false);
+  await sleep(600);
+  check(resumed && (await page.evaluate("Module._bloom_web_game_time()")) > t1, "a shown tab resumes the game");
+
   // A touch on Play opens the loading scene.
   await page.tap(...at.play);
   const loading = await page.waitFor("the loading scene", sceneLoaded(page, "Loading"), 10000).catch(() => null);
