@@ -27,11 +27,14 @@ add_library(bloom_web_threads INTERFACE)
 add_library(Threads::Threads ALIAS bloom_web_threads)
 
 # The C++ library of Debian's emscripten keeps coroutines under std::experimental (web/compat).
-# A routine hands over to the one it awaits by a tail call (symmetric transfer): WebAssembly tail calls.
+add_compile_options(-fcoroutines-ts -Wno-deprecated-experimental-coroutine)
+include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
+# A routine hands over to the one it awaits by a tail call (symmetric transfer), which WebAssembly
+# does with its tail-call instructions (Chrome 112, Firefox 121, Safari 18.2 and later).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
-add_compile_options(-fcoroutines-ts -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
-include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
+# clang does not know GCC's -Wno-subobject-linkage, which the unity build adds.
+add_compile_options(-Wno-unknown-warning-option)
 
 # The synthesiser is a build tool: a desktop build of it (scripts/web makes one) renders the sounds,
 # which are copied in as the desktop build's own data step would place them.
@@ -51,7 +54,6 @@ set(BLOOM_BENCH OFF CACHE BOOL "" FORCE)
 
 # Once every target exists: the game gets its data packed beside it, its link flags and its page.
 function(bloom_web_finish)
-  set(data ${CMAKE_BINARY_DIR}/bloomspa.data)
   # What the game reads at run time, as the desktop build lays it out next to the executable.
   set(pack "SHELL:--preload-file ${CMAKE_BINARY_DIR}/scenes@/scenes" "SHELL:--preload-file ${CMAKE_BINARY_DIR}/config@/config"
            "SHELL:--preload-file ${CMAKE_BINARY_DIR}/assets@/assets")

@@ -101,6 +101,7 @@ export class Browser {
     const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
     const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
     const page = new Page(this, sessionId);
+    page.targetId = targetId;
     await page.send("Page.enable");
     await page.send("Runtime.enable");
     return page;
@@ -139,7 +140,8 @@ export class Page {
     return this.browser.send(method, params, this.sessionId);
   }
 
-  // Resolves once test() is true (checked on every console line and event), or fails after ms.
+  // Resolves once test() is true (checked on every event of the page and every 100 ms), or fails
+  // after ms.
   waitFor(what, test, ms) {
     return new Promise((ok, fail) => {
       const check = () => {
@@ -153,8 +155,10 @@ export class Page {
         done();
         fail(new Error(`timed out after ${ms} ms waiting for ${what}`));
       }, ms);
+      const poll = setInterval(check, 100);
       const done = () => {
         clearTimeout(timer);
+        clearInterval(poll);
         this.waiters = this.waiters.filter((w) => w !== check);
       };
       if (!check()) this.waiters.push(check);
@@ -173,6 +177,15 @@ export class Page {
     await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points });
     await new Promise((ok) => setTimeout(ok, 120));
     await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  }
+
+  // A left mouse button click at (x, y) CSS pixels.
+  async click(x, y) {
+    const ev = { x, y, button: "left", clickCount: 1 };
+    await this.send("Input.dispatchMouseEvent", { type: "mouseMoved", x, y });
+    await this.send("Input.dispatchMouseEvent", { type: "mousePressed", ...ev });
+    await new Promise((ok) => setTimeout(ok, 80));
+    await this.send("Input.dispatchMouseEvent", { type: "mouseReleased", ...ev });
   }
 
   async screenshot() {

@@ -1,8 +1,9 @@
 // The browser build in a real browser: headless Chromium on a 390 x 844 phone screen at three device
 // pixels per CSS pixel, touch only. It plays from a fresh profile to the main menu (read from the
 // game's trace on the console), compares the menu with the desktop build's headless picture, changes
-// a stored setting by touch, opens the loading scene with a touch on Play, reloads and checks the
-// stored settings came back, then opens level 4 for a picture.
+// a stored setting by touch, hides and shows the tab, opens the loading scene with a touch on Play,
+// reloads and checks the stored settings came back (changing one with the mouse), then opens
+// level 4 for a picture.
 //
 // usage: node web/test.mjs SITE_DIR NATIVE_GAME OUT_DIR
 //   SITE_DIR     the served build (build-web/www)
@@ -30,6 +31,7 @@ const at = {
   settings: [358, 32],
   musicToggle: [274, 379],
   closeSettings: [330, 274],
+  privacy: [195, 565],
 };
 // How far the browser's menu may be from the desktop build's, as ImageMagick's normalised RMSE at
 // CSS-pixel size. Filtering and anti-aliasing differ between WebGL and SDL's software renderer (0.05
@@ -149,12 +151,28 @@ try {
     "JSON.parse(Module.FS.readFile('/libsdl/BloomSpa/BloomSpa/settings.json', { encoding: 'utf8' }))");
   check(stored.Lvl_Comp === 1 && stored.Once === 1 && stored.isStopTheMusic === 1,
     `after a reload the stored settings are back: ${JSON.stringify(stored)}`);
+  // This time with the mouse, as on a desktop browser.
   await sleep(2500);
-  await page.tap(...at.settings);
+  await page.click(...at.settings);
   await sleep(1200);
-  await page.tap(...at.musicToggle);
+  await page.click(...at.musicToggle);
   const again = await page.waitFor("the music setting", settingSet(page, "isStopTheMusic"), 5000).catch(() => null);
-  check(again && again.value === 0, "the music switch remembers it was off: the next touch turns it on");
+  check(again && again.value === 0, "the music switch remembers it was off: the next click turns it on");
+  await page.tap(...at.closeSettings);
+  await sleep(1200);
+
+  // Links open in a new tab, and the game stays where it was.
+  const opened = [];
+  browser.on((msg) => {
+    const info = msg.params && msg.params.targetInfo;
+    if ((msg.method === "Target.targetCreated" || msg.method === "Target.targetInfoChanged") && info.type === "page" &&
+        info.targetId !== page.targetId && info.url && info.url !== "about:blank")
+      opened.push(info.url);
+  });
+  await page.tap(...at.privacy);
+  const tab = await page.waitFor("a new tab", () => opened.length > 0, 5000).catch(() => false);
+  await sleep(500);
+  check(tab && opened.some((u) => u.includes("privacy-policy")), `Privacy opens its page in a new tab (${opened.join(", ")})`);
 
   // Level 4, for the eye.
   page.consoleLines.length = 0;
