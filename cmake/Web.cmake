@@ -33,6 +33,10 @@ include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
 # does with its tail-call instructions (Chrome 112, Firefox 121, Safari 18.2 and later).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
+# The game catches its own exceptions (a missing sprite, a bad scene file); emscripten turns that
+# off unless told, and a throw would end the game.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 # clang does not know GCC's -Wno-subobject-linkage, which the unity build adds.
 add_compile_options(-Wno-unknown-warning-option)
 

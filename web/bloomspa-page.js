@@ -22,9 +22,11 @@
   }
 
   const args = ["--trace", "/dev/stdout"];
-  // For development and the browser test: ?scene=Face4_Treatment starts there, ?ads=off shows no adverts.
+  // For development and the browser test: ?scene=Face4_Treatment starts there, ?ads=off shows no
+  // adverts, ?autoplay=1 lets the bot play.
   if (params.get("scene")) args.push("--scene", params.get("scene"));
   if (params.get("ads")) args.push("--ads", params.get("ads"));
+  if (params.get("autoplay") === "1") args.push("--autoplay");
 
   // The stored settings: a folder in memory copied to IndexedDB after every save. IndexedDB writes
   // the copy in one transaction, so a save cut short leaves the previous copy whole; saves that

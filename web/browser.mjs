@@ -123,15 +123,21 @@ export class Page {
   constructor(browser, sessionId) {
     this.browser = browser;
     this.sessionId = sessionId;
-    this.consoleLines = [];
+    this.consoleLines = [];  // since the test last cleared it
+    this.everyLine = [];     // the whole run's
     this.waiters = [];
     browser.on((msg) => {
       if (msg.sessionId !== sessionId) return;
       if (msg.method === "Runtime.consoleAPICalled") {
         const text = msg.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || "")).join(" ");
         this.consoleLines.push(text);
+        this.everyLine.push(text);
       }
-      if (msg.method === "Runtime.exceptionThrown") this.consoleLines.push("exception: " + JSON.stringify(msg.params.exceptionDetails));
+      if (msg.method === "Runtime.exceptionThrown") {
+        const text = "exception: " + JSON.stringify(msg.params.exceptionDetails);
+        this.consoleLines.push(text);
+        this.everyLine.push(text);
+      }
       for (const w of [...this.waiters]) w();
     });
   }

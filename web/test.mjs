@@ -76,6 +76,8 @@ try {
   await page.waitFor("the main menu", sceneLoaded(page, "MainMenu"), 120000);
   check(true, "the game reached the main menu");
   check(Boolean(settingSet(page, "Once")()), "a first run seeds the stored progress");
+  check(await page.evaluate("Boolean(Module.SDL2 && Module.SDL2.audioContext)") &&
+        !page.consoleLines.some((l) => l.includes("cannot open the sound device")), "the sound device is open");
   summary.times = await page.evaluate("window.bloomTimes");
   check(summary.times.firstFrame > 0 && summary.times.mainMenu > summary.times.firstFrame,
     `first frame at ${Math.round(summary.times.firstFrame)} ms, main menu at ${Math.round(summary.times.mainMenu)} ms`);
@@ -141,6 +143,9 @@ try {
   await page.tap(...at.play);
   const loading = await page.waitFor("the loading scene", sceneLoaded(page, "Loading"), 10000).catch(() => null);
   check(Boolean(loading), "a touch on Play opens the loading scene");
+  // The stored progress (1) resumes at level 4, the first of the play order.
+  const level = await page.waitFor("level 4", sceneLoaded(page, "Face4_Treatment"), 60000).catch(() => null);
+  check(Boolean(level), "the loading scene opens level 4");
 
   // After a reload the stored progress and settings are still there.
   page.consoleLines.length = 0;
@@ -180,7 +185,7 @@ try {
   await page.waitFor("level 4", sceneLoaded(page, "Face4_Treatment"), 120000);
   await sleep(6000);
   writeFileSync(join(outDir, "level4-browser.png"), await page.screenshot());
-  const errors = page.consoleLines.filter((l) => l.startsWith("exception:") || l.includes("[error]"));
+  const errors = page.everyLine.filter((l) => l.startsWith("exception:") || l.includes("[error]") || l.startsWith("Aborted"));
   check(errors.length === 0, `no errors on the console${errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""}`);
 
   // What a player downloads: the page, its script and style, the game's script, module and data.
