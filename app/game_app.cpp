@@ -272,6 +272,13 @@ void GameHost::step() {
   impl_->rt->step(impl_->opt.step);
   Analytics::joinChecks();
 }
+bool GameHost::frame(double dt) {
+  Impl& m = *impl_;
+  if (!m.display->pumpEvents([&m](const SDL_Event& e) { m.input->handleSdlEvent(e); })) return false;
+  m.rt->step(std::min(dt, 0.1));
+  Analytics::joinChecks();
+  return true;
+}
 void GameHost::screenshot(const std::string& label) { impl_->screenshot(label); }
 Runtime& GameHost::runtime() { return *impl_->rt; }
 EventSystem& GameHost::input() { return *impl_->input; }

@@ -31,6 +31,9 @@ class GameHost {
   void screenshot(const std::string& label);
   // One frame of the fixed step, as a headless run makes it.
   void step();
+  // One frame of a windowed run driven from outside (the browser's animation frame): the pending
+  // events, then `dt` seconds of game time (at most 0.1). False once the player asked to quit.
+  bool frame(double dt);
 
   engine::Runtime& runtime();
   engine::EventSystem& input();

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 
 namespace engine {
@@ -80,9 +81,18 @@ std::map<std::string, std::string, std::less<>> attributes(std::string_view t) {
 std::optional<float> number(std::string_view& s) {
   while (!s.empty() && (std::isspace(static_cast<unsigned char>(s.front())) || s.front() == ',')) s.remove_prefix(1);
   float v = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser compiler's C++ library has no from_chars for floats; the C locale's strtof reads the same.
+  std::string text(s.substr(0, std::min<size_t>(s.size(), 64)));
+  char* end = nullptr;
+  v = std::strtof(text.c_str(), &end);
+  if (end == text.c_str()) return std::nullopt;
+  s.remove_prefix(static_cast<size_t>(end - text.c_str()));
+#else
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc()) return std::nullopt;
   s.remove_prefix(static_cast<size_t>(end - s.data()));
+#endif
   return v;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -26,6 +27,13 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A browser build without shared memory has no threads: the main thread rasterises.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThreads = false;
+#else
+constexpr bool kWorkerThreads = true;
+#endif
 
 // The image handed out when pixels could not be made: nothing to draw, nothing to crash on.
 const std::shared_ptr<const Image>& emptyImage() {
@@ -158,6 +166,12 @@ class Loader {
   void drainReports();
   void waitIdle();
   void stop();
+  // Without worker threads the main thread does the queued work itself: one job, or until
+  // `seconds` have passed. False when there was nothing to do.
+  bool workInline(double seconds);
+  bool inlineMode() const { return threads_.empty(); }
+  // Does one queued raster or cache write with the lock released; false when the queue is empty.
+  bool workOnce(std::unique_lock<std::mutex>& lock);
 
  private:
   struct Job {
@@ -249,9 +263,27 @@ void Loader::drainReports() {
 void Loader::waitIdle() {
   {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return queue_.empty() && writes_.empty() && busy_ == 0; });
+    if (inlineMode())
+      while (workOnce(lock)) {}
+    else
+      changed.wait(lock, [&] { return queue_.empty() && writes_.empty() && busy_ == 0; });
   }
   drainReports();
+}
+
+bool Loader::workInline(double seconds) {
+  if (!inlineMode()) return false;
+  auto start = std::chrono::steady_clock::now();
+  bool any = false;
+  {
+    std::unique_lock lock(mutex);
+    while (workOnce(lock)) {
+      any = true;
+      if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) break;
+    }
+  }
+  drainReports();
+  return any;
 }
 
 // Ends the workers once the queued cache entries are written; unstarted rasters give empty images.
@@ -278,24 +310,7 @@ void Loader::run() {
   while (true) {
     changed.wait(lock, [&] { return stopping_ || !queue_.empty() || !writes_.empty(); });
     if (stopping_ && writes_.empty()) return;
-    ++busy_;
-    if (queue_.empty()) {
-      CacheWrite w = std::move(writes_.front());
-      writes_.pop_front();
-      lock.unlock();
-      writeCacheEntry(*w.image, w.entry);
-      lock.lock();
-    } else {
-      Job job = std::move(queue_.front());
-      queue_.pop_front();
-      fs::path cache = diskCache ? cacheDir : fs::path();
-      lock.unlock();
-      Outcome out = produce(job, cache);
-      lock.lock();
-      publish(job, out);
-    }
-    --busy_;
-    changed.notify_all();
+    workOnce(lock);
 #ifdef __GLIBC__
     // A burst of rasters leaves freed scratch memory in the workers' heaps; give it back once
     // the burst is over, so memory follows what is kept.
@@ -306,6 +321,29 @@ void Loader::run() {
     }
 #endif
   }
+}
+
+bool Loader::workOnce(std::unique_lock<std::mutex>& lock) {
+  if (queue_.empty() && writes_.empty()) return false;
+  ++busy_;
+  if (queue_.empty()) {
+    CacheWrite w = std::move(writes_.front());
+    writes_.pop_front();
+    lock.unlock();
+    writeCacheEntry(*w.image, w.entry);
+    lock.lock();
+  } else {
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    fs::path cache = diskCache ? cacheDir : fs::path();
+    lock.unlock();
+    Outcome out = produce(job, cache);
+    lock.lock();
+    publish(job, out);
+  }
+  --busy_;
+  changed.notify_all();
+  return true;
 }
 
 // Hands a finished raster to its slot and queues its cache entry. Lock held.
@@ -414,7 +452,11 @@ std::shared_ptr<const Image> LoadedSprite::image() const {
         slot.reset();
       }
       auto wanted = loader->requestLocked(*this, true);
-      loader->changed.wait(lock, [&] { return wanted->done; });
+      // Without workers the wanted raster is at the front of the queue: make it now.
+      if (loader->inlineMode())
+        while (!wanted->done && loader->workOnce(lock)) {}
+      else
+        loader->changed.wait(lock, [&] { return wanted->done; });
       if (!wanted->superseded) result = wanted->image;
     }
   }
@@ -454,8 +496,9 @@ using detail::SourceKind;
 
 ResourceStore::ResourceStore(ResourceOptions options)
     : root_(options.root.empty() ? defaultRoot() : std::move(options.root)) {
-  int workers = options.workers > 0 ? options.workers
-                                    : std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
+  int workers = !kWorkerThreads || !options.workerThreads ? 0
+                : options.workers > 0                       ? options.workers
+                                                            : std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
   float scale = options.rasterScale > 0 && std::isfinite(options.rasterScale) ? options.rasterScale : 1.0f;
   loader_ = std::make_shared<detail::Loader>(workers, scale);
   std::lock_guard lock(loader_->mutex);
@@ -648,6 +691,8 @@ void ResourceStore::releaseUnused() {
 }
 
 void ResourceStore::waitIdle() { loader_->waitIdle(); }
+
+bool ResourceStore::workInline(double seconds) { return loader_->workInline(seconds); }
 
 ResourceStats ResourceStore::stats() const {
   std::lock_guard lock(loader_->mutex);

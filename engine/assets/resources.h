@@ -35,6 +35,7 @@ struct ResourceOptions {
   float rasterScale = 1.0f;        // device pixels per reference pixel
   int workers = 0;                 // rasterising threads; 0: from the core count (1 to 4)
   bool trimRasters = true;         // keep only the box of visible pixels (see Image)
+  bool workerThreads = true;       // false: the main thread rasterises (always so in a build without threads)
 };
 
 namespace detail {
@@ -83,6 +84,9 @@ class ResourceStore {
   void releaseUnused();
   // Waits until every queued raster, decode and cache write has finished.
   void waitIdle();
+  // Where there are no worker threads (a browser build), does queued rasters on the calling thread
+  // until `seconds` have passed (at least one); false when nothing was queued. Elsewhere it does nothing.
+  bool workInline(double seconds);
   ResourceStats stats() const;
   size_t cachedSprites() const { return sprites_.size(); }
 
@@ -113,6 +117,7 @@ class Resources {
   static void setRasterScale(float scale) { store().setRasterScale(scale); }
   static float rasterScale() { return store().rasterScale(); }
   static void releaseUnused() { store().releaseUnused(); }
+  static bool workInline(double seconds) { return store().workInline(seconds); }
   // Replaces the process-wide store with a fresh one (tests; the game makes it once).
   static void reset(ResourceOptions options = {});
   // Stops the workers before the program ends.

@@ -147,6 +147,11 @@ bool Display::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: setPauseReason(Focus, false); break;
         case SDL_WINDOWEVENT_MINIMIZED: setPauseReason(Minimized, true); break;
         case SDL_WINDOWEVENT_RESTORED: setPauseReason(Minimized, false); break;
+#ifdef __EMSCRIPTEN__
+        // In a browser the tab being hidden is the app going to the background.
+        case SDL_WINDOWEVENT_HIDDEN: setPauseReason(Background, true); break;
+        case SDL_WINDOWEVENT_SHOWN: setPauseReason(Background, false); break;
+#endif
         default: break;
       }
       break;

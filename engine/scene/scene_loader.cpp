@@ -477,7 +477,7 @@ class LoadSession final : public LoadContext {
         continue;
       }
       auto& list = pending_[pi->second].overrides;
-      auto same = std::find_if(list.begin(), list.end(), [&](auto& e) { return e.first == key; });
+      auto same = std::find_if(list.begin(), list.end(), [&k = key](auto& e) { return e.first == k; });
       if (same != list.end()) same->second = FieldSource{&value, &file};
       else list.emplace_back(key, FieldSource{&value, &file});
     }

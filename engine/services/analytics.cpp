@@ -16,7 +16,16 @@ namespace {
 std::mutex mu;
 std::string outputPath;
 DependencyStatus checkResult = DependencyStatus::Available;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A browser build without threads answers the check from the game loop, after the frame that asked.
+std::vector<std::function<void()>> checks;
+void startCheck(std::function<void()> fn) { checks.push_back(std::move(fn)); }
+void finish(std::vector<std::function<void()>>& done) { for (auto& fn : done) fn(); }
+#else
 std::vector<std::thread> checks;
+void startCheck(std::function<void()> fn) { checks.emplace_back(std::move(fn)); }
+void finish(std::vector<std::thread>& running) { for (auto& t : running) t.join(); }
+#endif
 
 void write(const nlohmann::json& line) {
   std::lock_guard lock(mu);
@@ -60,16 +69,16 @@ void Analytics::checkDependencies(std::function<void(DependencyStatus)> done) {
     result = checkResult;
   }
   std::lock_guard lock(mu);
-  checks.emplace_back([done = std::move(done), result] { done(result); });
+  startCheck([done = std::move(done), result] { done(result); });
 }
 
 void Analytics::joinChecks() {
-  std::vector<std::thread> running;
+  decltype(checks) running;
   {
     std::lock_guard lock(mu);
     running.swap(checks);
   }
-  for (auto& t : running) t.join();
+  finish(running);
 }
 
 void Analytics::logEvent(const std::string& name, const std::string& parameter, const std::string& value) {

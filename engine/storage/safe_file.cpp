@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -65,7 +69,12 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     ::unlink(tmp.c_str());
     return false;
   }
-  return syncFolder(dir, error);
+  if (!syncFolder(dir, error)) return false;
+#ifdef __EMSCRIPTEN__
+  // The browser's file system lives in memory: the page copies it to the browser's storage now.
+  EM_ASM({ if (Module.persistFiles) Module.persistFiles(); });
+#endif
+  return true;
 }
 
 bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string& error) {

@@ -394,6 +394,53 @@ TEST_F(ResourcesTest, ManySpritesOnSeveralWorkersAllComeOutRight) {
   EXPECT_EQ(store.stats().svgRasterised + store.stats().cacheHits, n);
 }
 
+// A build without threads (the browser's): nothing runs behind the game's back, the frames do the
+// queued rasters a piece at a time, and a sprite wanted at once is made at once.
+TEST_F(ResourcesTest, WithoutWorkerThreadsTheMainThreadRasterisesInPieces) {
+  const int n = 6;
+  for (int i = 0; i < n; ++i) dir.write("Obj/W" + std::to_string(i) + ".svg", redCircleSvg(40 + i, 40));
+  dir.write("Obj/Now.svg", redCircleSvg(64, 32));
+  ResourceOptions o = options();
+  o.workerThreads = false;
+  ResourceStore store(o);
+  std::vector<std::string> paths;
+  for (int i = 0; i < n; ++i) paths.push_back("Obj/W" + std::to_string(i));
+  auto sprites = store.preload(paths);
+  EXPECT_EQ(store.stats().svgRasterised, 0);
+  EXPECT_FALSE(sprites[0]->ready());
+
+  // No time to spare still makes one raster per call, in the order they were asked for.
+  EXPECT_TRUE(store.workInline(0));
+  EXPECT_EQ(store.stats().svgRasterised, 1);
+  EXPECT_TRUE(sprites[0]->ready());
+  EXPECT_FALSE(sprites[1]->ready());
+
+  // Wanted now: made at once, ahead of the queue.
+  auto now = store.sprite("Obj/Now")->image();
+  EXPECT_EQ(now->width, 64);
+  EXPECT_EQ(pixel(*now, 32, 16), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(store.stats().svgRasterised, 2);
+
+  while (store.workInline(10)) {}
+  EXPECT_FALSE(store.workInline(10));
+  EXPECT_EQ(store.stats().svgRasterised, n + 1);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_TRUE(sprites[size_t(i)]->ready());
+    EXPECT_EQ(sprites[size_t(i)]->image()->width, 40 + i);
+  }
+  EXPECT_EQ(store.stats().svgRasterised, n + 1);
+}
+
+// With workers the frames have nothing to do: the workers did it.
+TEST_F(ResourcesTest, WithWorkerThreadsWorkInlineDoesNothing) {
+  dir.write("Obj/A.svg", redCircleSvg());
+  ResourceStore store(options());
+  auto sprites = store.preload({"Obj/A"});
+  EXPECT_FALSE(store.workInline(10));
+  store.waitIdle();
+  EXPECT_EQ(store.stats().svgRasterised, 1);
+}
+
 TEST_F(ResourcesTest, ReleaseUnusedForgetsOnlySpritesNobodyHolds) {
   dir.write("Obj/A.svg", redCircleSvg());
   dir.write("Obj/B.svg", redCircleSvg());
