@@ -87,6 +87,7 @@ bool ScratchSurface::assign(int width, int height, std::span<const std::uint8_t>
     const bool valid = width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
                        rgba.size() == std::size_t(width) * std::size_t(height) * 4;
     stroking_ = false;
+    hasLastStamp_ = false;
     dirtyX0_ = dirtyY0_ = dirtyX1_ = dirtyY1_ = 0;
     if (!valid) {
         width_ = height_ = stride_ = 0;
@@ -190,6 +191,7 @@ void ScratchSurface::setBrush(const ScratchBrush& brush)
     }
     brush_ = brush;
     kernel_.build(brush_, maxBrushRadius());
+    hasLastStamp_ = false;
 }
 
 // Keeps the base radius and hardness, changes the scale.
@@ -249,6 +251,7 @@ bool ScratchSurface::setAll(std::uint8_t value)
     }
     std::fill(coverage_.begin(), coverage_.end(), value);
     removedSum_ = value == 255 ? fullSum() : std::uint64_t(0);
+    hasLastStamp_ = false;
     if (anyChange) {
         growDirty(0, 0, width_, height_);
     }
@@ -374,11 +377,20 @@ void ScratchSurface::addStamp(float x, float y)
 }
 
 // Applies the queued stamps row by row; the result is the same as stamping them one after another.
+//
+// Coverage only moves toward the mode's far end until the surface starts over, so after a stamp
+// at c it holds at least that stamp's strengths everywhere: a new stamp at c changes nothing. A
+// frame's stroke begins where the last one ended, so its first stamp is such a repeat.
 bool ScratchSurface::applyStamps()
 {
+    if (hasLastStamp_) {
+        std::erase_if(stamps_, [&](const Centre& c) { return c.x == lastStamp_.x && c.y == lastStamp_.y; });
+    }
     if (stamps_.empty()) {
         return false;
     }
+    hasLastStamp_ = true;
+    lastStamp_ = stamps_.back();
     // Stamps along a line are monotonic in x and in y; put them in rising y so that the stamps
     // reaching a row form a sliding window.
     if (stamps_.front().y > stamps_.back().y) {

@@ -176,6 +176,9 @@ private:
     // The stamp centres of the segment being applied, and a zeroed row where overlapping stamps merge.
     std::vector<Centre> stamps_;
     std::vector<std::uint8_t> rowBuffer_;
+    // The latest stamp applied since the coverage last started over with this brush.
+    bool hasLastStamp_ = false;
+    Centre lastStamp_{0, 0};
 
     bool stroking_ = false;
     float lastX_ = 0.0f;

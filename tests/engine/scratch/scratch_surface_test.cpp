@@ -755,5 +755,126 @@ INSTANTIATE_TEST_SUITE_P(Masks, ScratchHidden,
                          ::testing::Values(HiddenCase{"top half hidden", 4, 64, 32}, HiddenCase{"nothing hidden", 0, 64, 64},
                                            HiddenCase{"everything hidden", 8, 64, 64}, HiddenCase{"mask of the wrong size", 4, 10, 64}));
 
+// What stamping has to give, pixel by pixel, for single stamps: erase raises coverage to the
+// kernel's strength, restore lowers it to 255 minus it; a restart sets every pixel at once.
+struct StampModel {
+    std::vector<std::uint8_t> coverage;
+
+    void stamp(const ScratchSurface& s, float x, float y)
+    {
+        const int cx = int(std::floor(x));
+        const int cy = int(std::floor(y));
+        for (int py = 0; py < s.height(); ++py) {
+            for (int px = 0; px < s.width(); ++px) {
+                std::uint8_t& c = coverage[std::size_t(py) * s.width() + px];
+                const std::uint8_t k = s.kernel().at(px - cx, py - cy);
+                c = s.mode() == ScratchMode::Erase ? std::max<std::uint8_t>(c, k) : std::min<std::uint8_t>(c, 255 - k);
+            }
+        }
+    }
+};
+
+struct GameBrushCase {
+    float radius;
+    float scaleX;
+    float scaleY;
+    ScratchMode mode;
+};
+
+class ScratchGameBrush : public ::testing::TestWithParam<GameBrushCase> {};
+
+// Repeated stamps, restarts (clear, fill, a mode switch) and a brush change between them: a stamp
+// at a place already stamped must still act after any of these.
+TEST_P(ScratchGameBrush, StampsAcrossRestartsMatchTheModel)
+{
+    const GameBrushCase c = GetParam();
+    const int w = 150, h = 110;
+    ScratchSurface s(w, h, speckledPixels(w, h, 9), c.mode);
+    s.setBrush({c.radius, c.scaleX, c.scaleY, 0.5f});
+    StampModel model{snapshot(s)};
+    enum Op { Stamp, Clear, Fill, SwitchMode, Grow };
+    struct Step {
+        Op op;
+        float x;
+        float y;
+    };
+    const Step steps[] = {
+        {Stamp, 20.5f, 30.5f},  {Stamp, 20.5f, 30.5f}, {Clear, 0, 0},          {Stamp, 20.5f, 30.5f},
+        {Fill, 0, 0},           {Stamp, 20.5f, 30.5f}, {Clear, 0, 0},          {Stamp, 149.9f, 0.1f},
+        {Stamp, 149.9f, 0.1f},  {SwitchMode, 0, 0},    {Stamp, 149.9f, 0.1f},  {Stamp, 140.0f, 8.0f},
+        {Grow, 0, 0},           {Stamp, 140.0f, 8.0f}, {Stamp, 75.0f, 109.5f}, {Stamp, 75.0f, 60.0f},
+        {Stamp, 75.0f, 109.5f}, {SwitchMode, 0, 0},    {Stamp, -3.0f, 55.0f},  {Stamp, -3.0f, 55.0f},
+    };
+    for (const Step& st : steps) {
+        switch (st.op) {
+        case Stamp: s.stamp(st.x, st.y); model.stamp(s, st.x, st.y); break;
+        case Clear: s.clear(); model.coverage.assign(model.coverage.size(), 0); break;
+        case Fill: s.fill(); model.coverage.assign(model.coverage.size(), 255); break;
+        case SwitchMode:
+            s.setMode(s.mode() == ScratchMode::Erase ? ScratchMode::Restore : ScratchMode::Erase);
+            model.coverage.assign(model.coverage.size(), s.mode() == ScratchMode::Erase ? 0 : 255);
+            break;
+        case Grow: s.setBrushScale(c.scaleX * 1.5f, c.scaleY * 1.5f); break;
+        }
+        ASSERT_EQ(snapshot(s), model.coverage) << "after step " << (&st - steps);
+        ASSERT_EQ(s.removedSum(), s.recountRemovedSum()) << "after step " << (&st - steps);
+    }
+}
+
+// Frames of a drag as the card makes them (a stamp where the tool was, then a segment to where it
+// is), in every direction, off the card's edges and corners, and one long flat segment that puts
+// many stamps on each row: after each frame the sum equals a recount and the dirty rect is the
+// changed pixels' box.
+TEST_P(ScratchGameBrush, FramesMatchRecount)
+{
+    const GameBrushCase c = GetParam();
+    const int w = 150, h = 110;
+    ScratchSurface s(w, h, speckledPixels(w, h, 11), c.mode);
+    s.setBrush({c.radius, c.scaleX, c.scaleY, 0.5f});
+    s.takeDirtyRect();
+    struct Path {
+        float x0, y0, dx, dy;
+        int frames;
+    };
+    const Path paths[] = {
+        {-30, 20, 32, 0, 7},    // flat, left to right, beyond both edges
+        {75, -40, 0, 24, 9},    // straight down: each new stamp right below the last
+        {75, 150, 0, -24, 9},   // and back up over it
+        {-20, -20, 20, 16, 10}, // diagonal from a corner
+        {140, 5, -6, 30, 5},    // steep
+        {149, 109, 3, 2, 6},    // creeping out of the far corner
+        {10, 90, 1, 0, 12},     // tiny steps
+        {-60, 55, 270, 0, 1},   // one long flat segment
+    };
+    for (const Path& p : paths) {
+        float lx = p.x0, ly = p.y0;
+        s.beginStroke(lx, ly);
+        s.endStroke();
+        s.takeDirtyRect();
+        for (int f = 0; f < p.frames; ++f) {
+            const std::vector<std::uint8_t> before = snapshot(s);
+            const std::uint64_t sumBefore = s.removedSum();
+            const float x = lx + p.dx, y = ly + p.dy;
+            bool changed = s.beginStroke(lx, ly);
+            changed |= s.strokeTo(x, y);
+            s.endStroke();
+            ASSERT_EQ(s.removedSum(), s.recountRemovedSum()) << "path " << (&p - paths) << " frame " << f;
+            EXPECT_EQ(changed, s.removedSum() != sumBefore);
+            EXPECT_EQ(s.takeDirtyRect(), changedBox(before, s)) << "path " << (&p - paths) << " frame " << f;
+            lx = x;
+            ly = y;
+        }
+    }
+    EXPECT_EQ(s.share(), s.recountShare());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScratchGameBrush,
+                         ::testing::Values(GameBrushCase{16.0f, 1.0f, 1.0f, ScratchMode::Erase},
+                                           GameBrushCase{45.0f, 1.0f, 1.0f, ScratchMode::Erase},
+                                           GameBrushCase{45.0f, 1.0f, 1.0f, ScratchMode::Restore},
+                                           GameBrushCase{64.0f, 1.0f, 1.0f, ScratchMode::Erase},
+                                           GameBrushCase{64.0f, 1.0f, 1.0f, ScratchMode::Restore},
+                                           GameBrushCase{45.0f, 1.3f, 0.6f, ScratchMode::Erase}));
+
 }  // namespace
 }  // namespace engine
