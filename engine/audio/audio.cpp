@@ -210,7 +210,7 @@ void AudioSource::onDestroy() { halt(); }
 void FieldCodec<AudioClipRef>::load(AudioClipRef& v, const json& j, LoadContext& ctx) {
   v.reset();
   if (j.is_null()) return;
-  if (!j.is_string()) throw FieldError(std::string("expected a ") + typeName() + ", got " + j.dump());
+  if (!j.is_string()) throw FieldError(std::string("expected a ") + typeName() + ", got " + shownValue(j));
   std::string p = j.get<std::string>();
   if (!confined(p)) throw FieldError("sound path '" + p + "' leaves the assets folder");
   LogCapture quiet;  // the loader reports the missing sound itself, with the file and field
