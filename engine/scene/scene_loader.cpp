@@ -491,7 +491,8 @@ class LoadSession final : public LoadContext {
         continue;
       }
       auto& list = pending_[pi->second].overrides;
-      auto same = std::find_if(list.begin(), list.end(), [&](auto& e) { return e.first == key; });
+      const std::string& name = key;  // a structured binding cannot be captured before C++20 in every compiler
+      auto same = std::find_if(list.begin(), list.end(), [&](auto& e) { return e.first == name; });
       if (same != list.end()) same->second = FieldSource{&value, &file};
       else list.emplace_back(key, FieldSource{&value, &file});
     }

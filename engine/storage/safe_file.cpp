@@ -74,7 +74,7 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
   return syncFolder(dir, error);
 }
 
-FileRead readSettingsFile(const std::filesystem::path& file, size_t maxBytes, std::string& out, std::string& error) {
+FileRead readRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& out, std::string& error) {
   out.clear();
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {

@@ -11,7 +11,7 @@ namespace engine {
 // Returns false with a reason in `error` when any step fails; the old file is then untouched.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error);
 
-// What readSettingsFile found.
+// What readRegularFile found.
 enum class FileRead {
   Read,      // a regular file of at most the size asked, read whole
   Missing,   // nothing there
@@ -21,7 +21,7 @@ enum class FileRead {
 
 // Reads `file` only if it is a regular file of at most `maxBytes`, following links. A FIFO, a
 // device or a folder in its place is never read from and cannot stall the caller.
-FileRead readSettingsFile(const std::filesystem::path& file, size_t maxBytes, std::string& out, std::string& error);
+FileRead readRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& out, std::string& error);
 
 // Reads a whole file. Returns false with a reason when it cannot be opened or read.
 bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string& error);

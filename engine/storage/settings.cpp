@@ -144,7 +144,7 @@ void SettingsStore::removeStaleTemporaries() {
 // Reads the file; a damaged one is set aside, an unreadable one leaves the store in memory only.
 void SettingsStore::load() {
   std::string text, error;
-  switch (readSettingsFile(file_, kMaxFileBytes, text, error)) {
+  switch (readRegularFile(file_, kMaxFileBytes, text, error)) {
     case FileRead::Missing: return;
     case FileRead::Failed:
       Log::error("cannot read the settings file: " + error + "; settings are kept in memory for this run");

@@ -37,7 +37,7 @@ std::vector<BadCase> badCases() {
   // Several objects with children, so that the list of paths searched for a hint grows while
   // its own elements are read.
   std::string crowd;
-  for (int i = 0; i < 40; ++i) crowd += R"({"name": "Tool)" + std::to_string(i) + R"(", "children": [{"name": "Tip"}]}, )";
+  for (int i = 0; i < 40; ++i) crowd += R"({"name": "Tool)" + std::to_string(i) + R"(", "children": [{"name": "Tip"}, {"name": "Grip"}]}, )";
   // The innermost object that may still hold children.
   std::string deepPath = "N";
   for (int i = 1; i < 100; ++i) deepPath += "/N";
