@@ -1,6 +1,8 @@
 #include "app/replay.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -27,17 +29,22 @@ bool InputRecorder::open(const std::string& path) {
   return file_ != nullptr;
 }
 
-InputRecorder::~InputRecorder() {
-  if (file_) std::fclose(file_);
+bool InputRecorder::close() {
+  if (file_ && std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
 }
+
+InputRecorder::~InputRecorder() { close(); }
 
 void InputRecorder::record(uint64_t frame, const PointerAction& a) {
   if (!file_) return;
   nlohmann::json j = {{"frame", frame}, {"kind", kindName(a.kind)}, {"x", a.position.x}, {"y", a.position.y}, {"finger", a.finger}};
-  std::string s = j.dump();
-  std::fputs(s.c_str(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);
+  std::string s = j.dump() + "\n";
+  if (std::fwrite(s.data(), 1, s.size(), file_) != s.size() || std::fflush(file_) != 0) {
+    if (!failed_) std::fprintf(stderr, "bloomspa: cannot write the recording: %s\n", std::strerror(errno));
+    failed_ = true;
+  }
 }
 
 bool InputReplay::load(const std::string& path, std::string& error) {

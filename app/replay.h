@@ -16,10 +16,14 @@ class InputRecorder {
  public:
   bool open(const std::string& path);
   void record(uint64_t frame, const engine::PointerAction& a);
+  // Closes the file; false when a line or the close could not be written.
+  bool close();
+  bool failed() const { return failed_; }
   ~InputRecorder();
 
  private:
   std::FILE* file_ = nullptr;
+  bool failed_ = false;
 };
 
 class InputReplay {
