@@ -38,7 +38,6 @@ bool listed(const std::vector<std::string>& list, std::string_view s) {
 // A short rendering of a JSON value for messages.
 std::string brief(const json& v) { return shownValue(v); }
 
-
 // Whether a value holds a reference relative to its file's root ("#./Child", "#.:Type") anywhere.
 bool hasRelativeRef(const json& v) {
   if (v.is_string()) {
@@ -436,8 +435,9 @@ class LoadSession final : public LoadContext {
       GameObject* target = path.empty() || path == "." ? root : root->findPath(path);
       if (!target) {
         std::vector<std::string> paths;
-        relativePaths(*root, "", paths);
-        report(file.shown, root, "overrides", "override '" + path + "': prefab '" + prefab + "' has no object '" + path + "'" + hint(path, paths));
+        if (hintsLeft_ > 0) relativePaths(*root, "", paths);
+        report(file.shown, root, "overrides",
+               "override '" + shortText(path) + "': prefab '" + prefab + "' has no object '" + shortText(path) + "'" + hint(path, paths));
         continue;
       }
       if (!change.is_object()) {
