@@ -84,7 +84,10 @@ TEST(SceneBadData, EachHostileFileGivesOneClearError) {
     t.write("Bad.json", c.text);
     SceneLoadResult r = SceneLoader(t.dir()).loadScene("Bad");
     EXPECT_FALSE(r.scene);
-    ASSERT_FALSE(r.errors.empty());
+    if (r.errors.empty()) {
+      ADD_FAILURE() << "loaded without an error";
+      continue;
+    }
     // Two errors at most: a bad value can fail both its own check and the one of the list it is in.
     EXPECT_LE(r.errors.size(), 2u) << joined(r.errors).substr(0, 2000);
     const SceneError& e = r.errors[0];

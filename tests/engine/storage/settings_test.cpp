@@ -218,8 +218,8 @@ TEST(Settings, SpecialFilesAreSetAsideUnread) {
     SettingsStore s(dir.path());
     EXPECT_TRUE(s.values().empty());
     EXPECT_TRUE(s.persistent());
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].text.find(c.reason), std::string::npos) << log.lines()[0].text;
+    EXPECT_EQ(log.lines().size(), 1u);
+    if (!log.lines().empty()) EXPECT_NE(log.lines()[0].text.find(c.reason), std::string::npos) << log.lines()[0].text;
     EXPECT_TRUE(fs::exists(fs::symlink_status(dir.path() / "settings.json.corrupt-1")));
     s.set("Lvl_Comp", 7);
     log.clear();
