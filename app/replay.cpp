@@ -7,7 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/storage/safe_file.h"
+#include "engine/core/plain_file.h"
 
 namespace bloom {
 

@@ -1,12 +1,8 @@
 #include "engine/scene/json_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <unordered_set>
+
+#include "engine/core/plain_file.h"
 
 namespace engine {
 
@@ -144,40 +140,11 @@ std::optional<json> parseSceneJson(std::string_view text, const std::string& sho
 }
 
 std::optional<std::string> readTextFile(const std::filesystem::path& file, const std::string& shownName, SceneErrors& errors) {
-  auto fail = [&](const std::string& why) -> std::optional<std::string> {
-    errors.push_back(SceneError{shownName, "", "", shownName + ": " + why});
-    return std::nullopt;
-  };
-  // Non-blocking so that a FIFO in a file's place cannot stall the open.
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail("cannot be read (not a regular file)");
-  }
-  if (uintmax_t(st.st_size) > kMaxSceneFileBytes) {
-    ::close(fd);
-    return fail("is " + std::to_string(st.st_size) + " bytes, more than a scene file may be (" + std::to_string(kMaxSceneFileBytes) + ")");
-  }
-  std::string text;
-  char buf[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
-    }
-    if (n == 0) break;
-    text.append(buf, size_t(n));
-    if (text.size() > kMaxSceneFileBytes) {
-      ::close(fd);
-      return fail("grew past " + std::to_string(kMaxSceneFileBytes) + " bytes while it was read");
-    }
-  }
-  ::close(fd);
-  return text;
+  std::string text, why;
+  FileRead r = readRegularFile(file, kMaxSceneFileBytes, text, why);
+  if (r == FileRead::Read) return text;
+  errors.push_back(SceneError{shownName, "", "", shownName + ": cannot be read: " + (r == FileRead::Missing ? "there is no such file" : why)});
+  return std::nullopt;
 }
 
 std::string objectPathAt(const json& root, const json::json_pointer& at) {

@@ -14,7 +14,7 @@ namespace engine {
 // deeper text is refused before anything walks it.
 constexpr size_t kMaxSceneJsonDepth = 256;
 // Larger than any scene or prefab file the game could need.
-constexpr uintmax_t kMaxSceneFileBytes = 64u << 20;
+constexpr size_t kMaxSceneFileBytes = 64u << 20;
 
 // Parses scene JSON. Bad JSON is reported with its line, column and byte; a key given twice in
 // one object (JSON would silently keep the last) is reported with the object it sits in. Any error

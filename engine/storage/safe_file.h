@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/plain_file.h"
+
 namespace engine {
 
 // Replaces `file` with `bytes` so that a crash at any moment leaves either the old file or the
@@ -10,18 +12,6 @@ namespace engine {
 // renamed over the old one, and the folder is flushed so the rename itself is durable.
 // Returns false with a reason in `error` when any step fails; the old file is then untouched.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error);
-
-// What readRegularFile found.
-enum class FileRead {
-  Read,      // a regular file of at most the size asked, read whole
-  Missing,   // nothing there
-  NotPlain,  // a FIFO, device, socket, dangling link or larger file: not read (reason in `error`)
-  Failed,    // a folder, or could not be opened or read (reason in `error`)
-};
-
-// Reads `file` only if it is a regular file of at most `maxBytes`, following links. A FIFO, a
-// device or a folder in its place is never read from and cannot stall the caller.
-FileRead readRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& out, std::string& error);
 
 // Reads a whole file. Returns false with a reason when it cannot be opened or read.
 bool readWholeFile(const std::filesystem::path& file, std::string& out, std::string& error);

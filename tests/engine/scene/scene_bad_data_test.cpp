@@ -128,7 +128,7 @@ TEST(SceneBadData, PrefabFilesThatAreNotPlainFilesAreRefused) {
       {"a file larger than any scene", [](auto& p) {
          std::ofstream(p) << "{}";
          std::filesystem::resize_file(p, (64u << 20) + 1);
-       }, "more than a scene file may be"},
+       }, "cannot be read: it is 67108865 bytes, more than 67108864"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
