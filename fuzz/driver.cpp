@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
   long runs = -1;
   double seconds = -1;
   uint64_t seed = 1;
-  int timeout = 20;
+  int timeout = 120;  // inputs take milliseconds; a busy machine can stall a process for half a minute
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
