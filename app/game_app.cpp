@@ -4,11 +4,14 @@
 #include "tools/autoplay/autoplay.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <filesystem>
 
 #include "engine/assets/resources.h"
@@ -66,6 +69,7 @@ struct GameHost::Impl {
   std::unique_ptr<SceneManager> scenes;
   EventSystem* input = nullptr;
   int shotCount = 0;
+  bool shotFailed = false;
   InputRecorder recorder;
   InputReplay replay;
   std::unique_ptr<Autoplay> bot;
@@ -88,6 +92,22 @@ struct GameHost::Impl {
     std::snprintf(name, sizeof name, "%03d-", ++shotCount);
     std::string file = (fs::path(opt.screenshotDir) / (name + scenes->activeSceneName() + "-" + label + ".png")).string();
     if (renderer->saveScreenshot(file, *rt)) Trace::event("screenshot", {{"file", file}});
+    else if (!std::exchange(shotFailed, true)) Log::error("cannot write the screenshot " + file);
+  }
+
+  // Whether `dir` exists (made if missing) and files can be made in it; why not in `why`.
+  static bool usableFolder(const fs::path& dir, std::string& why) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) {
+      why = ec ? ec.message() : "it is not a folder";
+      return false;
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+      why = std::strerror(errno);
+      return false;
+    }
+    return true;
   }
 
   void setUpData() {
@@ -98,11 +118,6 @@ struct GameHost::Impl {
       fs::create_directories(data, ec);
       Analytics::setOutputFile((data / "analytics.jsonl").string());
       Resources::setCacheDir(data / "cache");
-    }
-    if (!opt.screenshotDir.empty()) {
-      std::error_code ec;
-      fs::create_directories(opt.screenshotDir, ec);
-      if (ec) Log::warn("cannot create the screenshot folder " + opt.screenshotDir + ": " + ec.message());
     }
   }
 
@@ -252,6 +267,17 @@ int GameHost::setUp() {
       return 2;
     }
   }
+  // Folders asked for on the command line must be usable: a run that cannot keep what it was
+  // asked to keep stops before it starts.
+  std::string why;
+  if (!m.opt.dataDir.empty() && !Impl::usableFolder(m.opt.dataDir, why)) {
+    std::fprintf(stderr, "bloomspa: cannot use the data folder %s: %s\n", m.opt.dataDir.c_str(), why.c_str());
+    return 2;
+  }
+  if (!m.opt.screenshotDir.empty() && !Impl::usableFolder(m.opt.screenshotDir, why)) {
+    std::fprintf(stderr, "bloomspa: cannot write screenshots into %s: %s\n", m.opt.screenshotDir.c_str(), why.c_str());
+    return 2;
+  }
   m.setUpData();
   static const bool exitHookInstalled = std::atexit(endedEarly) == 0;
   if (!exitHookInstalled) Log::warn("cannot install the exit hook that saves progress when the display is lost");
@@ -280,6 +306,25 @@ bool GameHost::frame(double dt) {
   return true;
 }
 void GameHost::screenshot(const std::string& label) { impl_->screenshot(label); }
+
+int GameHost::finishOutputs() {
+  Impl& m = *impl_;
+  int code = 0;
+  if (!m.opt.recordPath.empty() && !m.recorder.close()) {
+    std::fprintf(stderr, "bloomspa: the recording %s is incomplete: it could not all be written\n", m.opt.recordPath.c_str());
+    code = 1;
+  }
+  if (m.shotFailed) {
+    std::fprintf(stderr, "bloomspa: some screenshots could not be written into %s\n", m.opt.screenshotDir.c_str());
+    code = 1;
+  }
+  // Every trace line is flushed as it is written, so a failure has shown by now.
+  if (!m.opt.tracePath.empty() && Trace::failed()) {
+    std::fprintf(stderr, "bloomspa: the trace %s is incomplete: it could not all be written\n", m.opt.tracePath.c_str());
+    code = 1;
+  }
+  return code;
+}
 Runtime& GameHost::runtime() { return *impl_->rt; }
 EventSystem& GameHost::input() { return *impl_->input; }
 SceneManager& GameHost::scenes() { return *impl_->scenes; }
@@ -293,7 +338,8 @@ int GameApp::run() {
   if (code != 0) return code;
   code = host_.loop();
   host_.screenshot("last");
-  return code;
+  int outputs = host_.finishOutputs();
+  return code != 0 ? code : outputs;
 }
 
 }  // namespace bloom

@@ -29,6 +29,9 @@ class GameHost {
   // Runs frames until the player quits, --until is reached or the bot is done; returns an exit code.
   int loop();
   void screenshot(const std::string& label);
+  // Closes the recording; the exit code of a run whose trace, recording or screenshots could
+  // not all be written (1), else 0.
+  int finishOutputs();
   // One frame of the fixed step, as a headless run makes it.
   void step();
   // One frame of a windowed run driven from outside (the browser's animation frame): the pending

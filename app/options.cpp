@@ -1,25 +1,59 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace bloom {
 
 namespace {
 
+// The longest run --until may ask for (about four months of game time) and the smallest step.
+constexpr double kMaxUntil = 1e7;
+constexpr double kMinStep = 1e-4;
+
+// Plain decimal only: "7.5", "20", "1e-3". strtod alone would also read "0x10" as 16, "inf" and
+// "nan", and stop silently at trailing text.
+bool isDecimal(const std::string& s) {
+  size_t i = 0, digits = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t exp = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++exp;
+    if (exp == 0) return false;
+  }
+  return i == s.size();
+}
+
 bool parseNumber(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(out);
+  if (!isDecimal(s)) return false;
+  out = std::strtod(s.c_str(), nullptr);
+  return std::isfinite(out);
+}
+
+// A whole number written with digits only, at most `max`.
+bool parseWhole(const std::string& s, uint64_t max, uint64_t& out) {
+  if (s.empty() || s.size() > 19 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  out = std::strtoull(s.c_str(), nullptr, 10);
+  return out <= max;
 }
 
 bool parseSize(const std::string& s, int& w, int& h) {
   size_t x = s.find('x');
   if (x == std::string::npos) return false;
-  double a = 0, b = 0;
-  if (!parseNumber(s.substr(0, x), a) || !parseNumber(s.substr(x + 1), b)) return false;
-  if (a < 64 || b < 64 || a > 8192 || b > 8192 || a != std::floor(a) || b != std::floor(b)) return false;
+  uint64_t a = 0, b = 0;
+  if (!parseWhole(s.substr(0, x), 8192, a) || !parseWhole(s.substr(x + 1), 8192, b)) return false;
+  if (a < 64 || b < 64) return false;
   w = int(a);
   h = int(b);
   return true;
@@ -60,6 +94,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         r.error = a + " needs a value";
         return false;
       }
+      // An empty file or folder name would quietly mean "none" (or the real player folder).
+      if (args[i + 1].empty()) {
+        r.error = a + " needs a value, got an empty one";
+        return false;
+      }
       out = args[++i];
       return true;
     };
@@ -78,16 +117,17 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     else if (a == "--until") {
       if (!value(v)) return r;
       double d;
-      if (!parseNumber(v, d) || d < 0) {
-        r.error = "--until takes a number of seconds (0 or more), got '" + v + "'";
+      if (!parseNumber(v, d) || d < 0 || d > kMaxUntil) {
+        r.error = "--until takes a number of seconds from 0 to " + std::to_string(int(kMaxUntil)) + ", got '" + v + "'";
         return r;
       }
       o.until = d;
     } else if (a == "--step") {
       if (!value(v)) return r;
       double d;
-      if (!parseNumber(v, d) || d <= 0 || d > 1) {
-        r.error = "--step takes seconds between 0 and 1, got '" + v + "'";
+      // A step too small to move the game's clock would never reach --until.
+      if (!parseNumber(v, d) || d < kMinStep || d > 1) {
+        r.error = "--step takes seconds from 0.0001 to 1, got '" + v + "'";
         return r;
       }
       o.step = d;
@@ -107,12 +147,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       }
     } else if (a == "--seed") {
       if (!value(v)) return r;
-      double d;
-      if (!parseNumber(v, d) || d < 0 || d != std::floor(d) || d > 4294967295.0) {
-        r.error = "--seed takes a whole number, got '" + v + "'";
+      uint64_t n = 0;
+      if (!parseWhole(v, 4294967295u, n)) {
+        r.error = "--seed takes a whole number from 0 to 4294967295, got '" + v + "'";
         return r;
       }
-      o.seed = unsigned(d);
+      o.seed = unsigned(n);
     } else {
       r.error = "unknown option '" + a + "'";
       return r;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/event_system.h"
@@ -15,10 +16,14 @@ class InputRecorder {
  public:
   bool open(const std::string& path);
   void record(uint64_t frame, const engine::PointerAction& a);
+  // Closes the file; false when a line or the close could not be written.
+  bool close();
+  bool failed() const { return failed_; }
   ~InputRecorder();
 
  private:
   std::FILE* file_ = nullptr;
+  bool failed_ = false;
 };
 
 class InputReplay {
@@ -29,6 +34,10 @@ class InputReplay {
   };
   // Reads a recording; false with `error` naming the line and what was wrong.
   bool load(const std::string& path, std::string& error);
+  // The same for a recording's text; `shown` names it in messages.
+  bool loadText(std::string_view text, const std::string& shown, std::string& error);
+  // Larger than hours of recorded play.
+  static constexpr size_t kMaxFileBytes = 256u << 20;
   // Queues every action recorded for `frame` (call before the event system handles the frame).
   void feed(uint64_t frame, engine::EventSystem& es);
   bool finished() const { return next_ >= entries_.size(); }

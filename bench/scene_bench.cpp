@@ -143,6 +143,29 @@ void BM_LoadOverParse(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadOverParse)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// Load time against the number of objects: N siblings under one parent and N at the top, every
+// tenth referring to the one before. The fitted complexity should read N, not N^2.
+void BM_LoadObjectsGrowing(benchmark::State& state) {
+  int n = int(state.range(0));
+  json kids = json::array(), top = json::array();
+  for (int i = 0; i < n; ++i) {
+    json child = {{"name", "O" + std::to_string(i)}, {"pos", {i, 1}}};
+    if (i % 10 == 9) child["components"] = json::array({{{"type", "BenchLink"}, {"target", "#/Root/O" + std::to_string(i - 1)}}});
+    kids.push_back(child);
+    top.push_back({{"name", "T" + std::to_string(i)}});
+  }
+  top.push_back({{"name", "Root"}, {"children", kids}});
+  std::string text = json{{"scene", "Grow"}, {"objects", top}}.dump();
+  SceneLoader loader(folder().dir);
+  for (auto _ : state) {
+    SceneLoadResult r = loader.loadSceneText(text, "Grow.json", "Grow");
+    if (!r.ok()) state.SkipWithError(r.errors.front().text.c_str());
+    benchmark::DoNotOptimize(r.scene);
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_LoadObjectsGrowing)->RangeMultiplier(4)->Range(5000, 80000)->Unit(benchmark::kMillisecond)->Complexity();
+
 }  // namespace
 
 BENCHMARK_MAIN();

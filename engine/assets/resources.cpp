@@ -734,7 +734,7 @@ void Resources::shutdown() { globalStore.reset(); }
 void FieldCodec<SpriteRef>::load(SpriteRef& v, const json& j, LoadContext& ctx) {
   v.reset();
   if (j.is_null()) return;
-  if (!j.is_string()) throw FieldError(std::string("expected a ") + typeName() + ", got " + j.dump());
+  if (!j.is_string()) throw FieldError(std::string("expected a ") + typeName() + ", got " + shownValue(j));
   std::string error;
   v = Resources::trySprite(j.get<std::string>(), &error);
   if (!v) ctx.error(error);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,17 @@ bool confined(const std::string& p) {
   for (auto& part : fs::path(p))
     if (part == "..") return false;
   return true;
+}
+
+// Where a clip's file really is, when a link takes it out of the assets folder (as sprites are
+// checked): the text of the path alone cannot tell.
+std::optional<std::string> escapesRoot(const std::string& file) {
+  std::error_code ec, rootEc;
+  fs::path real = fs::canonical(file, ec);
+  fs::path realRoot = fs::canonical(Audio::root(), rootEc);
+  if (ec || rootEc) return std::nullopt;  // missing: reported as a missing sound
+  if (std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end()).first == realRoot.end()) return std::nullopt;
+  return real.string();
 }
 }  // namespace
 
@@ -138,7 +150,13 @@ AudioClipRef Audio::clip(const std::string& path) {
     return nullptr;
   }
   std::string file = root() + "/" + path + ".wav";
-  double len = wavLength(file);
+  if (auto real = escapesRoot(file)) {
+    Log::error("sound path '" + path + "' leads out of the assets folder (to " + *real + "); refused");
+    return nullptr;
+  }
+  std::error_code ec;
+  // Only a plain file is opened: a FIFO in its place would stall the game.
+  double len = fs::is_regular_file(file, ec) ? wavLength(file) : -1;
   if (len < 0) {
     Log::error("no sound '" + path + "' (looked for " + file + ")");
     return nullptr;
@@ -215,9 +233,11 @@ void AudioSource::onDestroy() { halt(); }
 void FieldCodec<AudioClipRef>::load(AudioClipRef& v, const json& j, LoadContext& ctx) {
   v.reset();
   if (j.is_null()) return;
-  if (!j.is_string()) throw FieldError(std::string("expected a ") + typeName() + ", got " + j.dump());
+  if (!j.is_string()) throw FieldError(std::string("expected a ") + typeName() + ", got " + shownValue(j));
   std::string p = j.get<std::string>();
   if (!confined(p)) throw FieldError("sound path '" + p + "' leaves the assets folder");
+  if (auto real = escapesRoot(Audio::root() + "/" + p + ".wav"))
+    throw FieldError("sound path '" + p + "' leads out of the assets folder (to " + *real + ")");
   LogCapture quiet;  // the loader reports the missing sound itself, with the file and field
   v = Audio::clip(p);
   if (!v) ctx.error("field '" + ctx.fieldPath() + "': no sound '" + p + "' (looked for " + Audio::root() + "/" + p + ".wav)");

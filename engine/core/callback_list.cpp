@@ -51,14 +51,14 @@ void CallbackList::add(Component& target, std::string op, json args) {
 }
 
 void FieldCodec<CallbackList>::load(CallbackList& v, const json& j, LoadContext& ctx) {
-  if (!j.is_array()) throw FieldError(std::string("expected a ") + typeName() + ", got " + j.dump());
+  if (!j.is_array()) throw FieldError(std::string("expected a ") + typeName() + ", got " + shownValue(j));
   v.calls.clear();
   v.calls.resize(j.size());
   for (size_t i = 0; i < j.size(); ++i) {
     const json& e = j[i];
     std::string at = "call [" + std::to_string(i) + "]";
     if (!e.is_object() || !e.contains("target") || !e.contains("call") || !e["target"].is_string() || !e["call"].is_string())
-      throw FieldError(at + ": expected {\"target\": \"#/Obj:Type\", \"call\": \"Operation\"}, got " + e.dump());
+      throw FieldError(at + ": expected {\"target\": \"#/Obj:Type\", \"call\": \"Operation\"}, got " + shownValue(e));
     for (auto& [k, val] : e.items())
       if (k != "target" && k != "call" && k != "args") throw FieldError(at + ": unknown key '" + k + "'");
     CallbackList::Call& call = v.calls[i];

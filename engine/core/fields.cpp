@@ -1,10 +1,60 @@
 #include "engine/core/fields.h"
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "engine/core/component.h"
 
 namespace engine {
+
+namespace {
+
+// Writes `v` as JSON into `out` until `out` is longer than `limit`: a message shows only the
+// start of a value, so a huge or deep one costs no more than a small one.
+void briefInto(const json& v, std::string& out, size_t limit) {
+  if (out.size() > limit) return;
+  auto text = [&](const std::string& s) {
+    json cut = s.size() > limit ? s.substr(0, limit) : s;
+    out += cut.dump(-1, ' ', false, json::error_handler_t::replace);
+  };
+  if (v.is_string()) return text(v.get_ref<const std::string&>());
+  if (v.is_object()) {
+    out += '{';
+    bool first = true;
+    for (auto& [k, e] : v.items()) {
+      if (out.size() > limit) return;
+      if (!std::exchange(first, false)) out += ", ";
+      text(k);
+      out += ": ";
+      briefInto(e, out, limit);
+    }
+    out += '}';
+    return;
+  }
+  if (v.is_array()) {
+    out += '[';
+    bool first = true;
+    for (auto& e : v) {
+      if (out.size() > limit) return;
+      if (!std::exchange(first, false)) out += ", ";
+      briefInto(e, out, limit);
+    }
+    out += ']';
+    return;
+  }
+  out += v.dump();
+}
+
+}  // namespace
+
+std::string shownValue(const json& v) {
+  std::string s;
+  briefInto(v, s, 60);
+  return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+std::string shortText(std::string_view s) { return s.size() > 80 ? std::string(s.substr(0, 77)) + "..." : std::string(s); }
 
 bool TypeInfo::isA(const TypeInfo& other) const {
   for (const TypeInfo* t = this; t; t = t->base)
@@ -100,7 +150,7 @@ json saveFields(const Component& c) {
 static void loadFieldList(void* obj, const std::vector<const FieldInfo*>& fields, const json& j, LoadContext& ctx,
                           const std::string& what, const std::string& reserved) {
   if (!j.is_object()) {
-    ctx.error(what + ": expected an object of fields, got " + j.dump());
+    ctx.error(what + ": expected an object of fields, got " + shownValue(j));
     return;
   }
   for (auto& [key, value] : j.items()) {
@@ -139,7 +189,7 @@ void loadFields(Component& c, const json& j, LoadContext& ctx) {
 void loadRecord(void* obj, const std::vector<FieldInfo>& fields, const json& j, LoadContext& ctx, const char* what) {
   std::vector<const FieldInfo*> list;
   for (auto& f : fields) list.push_back(&f);
-  if (!j.is_object()) throw FieldError(std::string("expected a ") + what + " object, got " + j.dump());
+  if (!j.is_object()) throw FieldError(std::string("expected a ") + what + " object, got " + shownValue(j));
   loadFieldList(obj, list, j, ctx, what, "");
 }
 
@@ -154,19 +204,21 @@ void copyRecord(void* dst, const void* src, const std::vector<FieldInfo>& fields
 }
 
 float jsonNumber(const json& j, const char* what) {
-  if (!j.is_number()) throw FieldError(std::string("expected a number for ") + what + ", got " + j.dump());
+  if (!j.is_number()) throw FieldError(std::string("expected a number for ") + what + ", got " + shownValue(j));
   double v = j.get<double>();
-  if (!std::isfinite(v)) throw FieldError(std::string("expected a finite number for ") + what);
+  // Beyond the float range the conversion is undefined, so it is refused like infinity.
+  if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
+    throw FieldError(std::string("expected a finite number (at most 3.4e38 in size) for ") + what + ", got " + shownValue(j));
   return float(v);
 }
 
 void FieldCodec<Vec2>::load(Vec2& v, const json& j, LoadContext&) {
-  if (!j.is_array() || j.size() != 2) throw FieldError("expected [x, y], got " + j.dump());
+  if (!j.is_array() || j.size() != 2) throw FieldError("expected [x, y], got " + shownValue(j));
   v = {jsonNumber(j[0], "x"), jsonNumber(j[1], "y")};
 }
 
 void FieldCodec<Vec3>::load(Vec3& v, const json& j, LoadContext&) {
-  if (!j.is_array() || (j.size() != 2 && j.size() != 3)) throw FieldError("expected [x, y, z], got " + j.dump());
+  if (!j.is_array() || (j.size() != 2 && j.size() != 3)) throw FieldError("expected [x, y, z], got " + shownValue(j));
   v = {jsonNumber(j[0], "x"), jsonNumber(j[1], "y"), j.size() == 3 ? jsonNumber(j[2], "z") : 0.0f};
 }
 
@@ -193,9 +245,9 @@ void FieldCodec<Color>::load(Color& v, const json& j, LoadContext&) {
         return;
       }
     }
-    throw FieldError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump());
+    throw FieldError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + shownValue(j));
   }
-  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw FieldError("expected a colour [r, g, b, a], got " + j.dump());
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw FieldError("expected a colour [r, g, b, a], got " + shownValue(j));
   v = {jsonNumber(j[0], "r"), jsonNumber(j[1], "g"), jsonNumber(j[2], "b"), j.size() == 4 ? jsonNumber(j[3], "a") : 1.0f};
 }
 
@@ -216,16 +268,16 @@ RefPath RefPath::parse(const std::string& text) {
 
 GameObject* resolveRefObject(const RefPath& p, LoadContext& ctx) {
   GameObject* o = ctx.resolveObject(p.object);
-  if (!o) ctx.error("reference '#/" + p.object + "' names no object in this scene");
+  if (!o) ctx.error("reference '#/" + shortText(p.object) + "' names no object in this scene");
   return o;
 }
 
 void FieldCodec<Ref<GameObject>>::load(Ref<GameObject>& v, const json& j, LoadContext& ctx) {
   v.reset();
   if (j.is_null()) return;
-  if (!j.is_string()) throw FieldError(std::string("expected an ") + typeName() + ", got " + j.dump());
+  if (!j.is_string()) throw FieldError(std::string("expected an ") + typeName() + ", got " + shownValue(j));
   RefPath p = RefPath::parse(j.get<std::string>());
-  if (!p.component.empty()) throw FieldError("an object reference names no component, got " + j.dump());
+  if (!p.component.empty()) throw FieldError("an object reference names no component, got " + shownValue(j));
   Ref<GameObject>* slot = &v;
   ctx.defer([slot, p, &ctx] {
     if (GameObject* o = resolveRefObject(p, ctx)) *slot = Ref<GameObject>(o);

@@ -1,5 +1,8 @@
 #pragma once
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -20,6 +23,12 @@
 namespace engine {
 
 using json = nlohmann::json;
+
+// A value from scene data as a message shows it: valid UTF-8 and at most about 60 characters,
+// however large or deep the value.
+std::string shownValue(const json& v);
+// A text from scene data (a name, a path) as a message quotes it: a megabyte of it shows its start.
+std::string shortText(std::string_view s);
 
 // A bad value in scene data. The loader adds the file and object path.
 struct FieldError : std::runtime_error {
@@ -221,7 +230,7 @@ class TypeBuilder : public FieldListBuilder<T> {
       if (a.is_null()) return Arg{};
       return a.get<Arg>();
     } catch (const json::exception&) {
-      throw FieldError("operation '" + op + "' expects a " + FieldCodec<Arg>::typeName() + " argument, got " + a.dump());
+      throw FieldError("operation '" + op + "' expects a " + FieldCodec<Arg>::typeName() + " argument, got " + shownValue(a));
     }
   }
   TypeInfo& info_;
@@ -253,11 +262,24 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> {
   static const char* typeName() { return std::is_integral_v<V> ? "integer" : "number"; }
   static void load(V& v, const json& j, LoadContext&) {
-    if (!j.is_number()) throw FieldError(std::string(std::is_integral_v<V> ? "expected an " : "expected a ") + typeName() + ", got " + j.dump());
+    if (!j.is_number()) throw FieldError(std::string(std::is_integral_v<V> ? "expected an " : "expected a ") + typeName() + ", got " + shownValue(j));
     if constexpr (std::is_integral_v<V>) {
-      if (!j.is_number_integer()) throw FieldError("expected an integer, got " + j.dump());
+      if (!j.is_number_integer()) throw FieldError("expected an integer, got " + shownValue(j));
+      // Checked before converting: 2147483648 would otherwise wrap to a negative order.
+      bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<V>::max())
+                                         : j.get<int64_t>() >= int64_t(std::numeric_limits<V>::min()) &&
+                                               (std::is_unsigned_v<V> || j.get<int64_t>() <= int64_t(std::numeric_limits<V>::max()));
+      if (!fits)
+        throw FieldError("expected an integer from " + std::to_string(std::numeric_limits<V>::min()) + " to " +
+                         std::to_string(std::numeric_limits<V>::max()) + ", got " + shownValue(j));
+      v = j.get<V>();
+    } else {
+      // Converting a double beyond the type's range is undefined, so it is refused first.
+      double d = j.get<double>();
+      if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<V>::max()))
+        throw FieldError("expected a number of at most " + std::to_string(std::numeric_limits<V>::max()) + " in size, got " + shownValue(j));
+      v = V(d);
     }
-    v = j.get<V>();
   }
   static json save(const V& v) { return v; }
   static void copy(V& d, const V& s, const CloneMap&) { d = s; }
@@ -267,7 +289,7 @@ template <>
 struct FieldCodec<bool> {
   static const char* typeName() { return "boolean"; }
   static void load(bool& v, const json& j, LoadContext&) {
-    if (!j.is_boolean()) throw FieldError("expected true or false, got " + j.dump());
+    if (!j.is_boolean()) throw FieldError("expected true or false, got " + shownValue(j));
     v = j.get<bool>();
   }
   static json save(const bool& v) { return v; }
@@ -278,7 +300,7 @@ template <>
 struct FieldCodec<std::string> {
   static const char* typeName() { return "text"; }
   static void load(std::string& v, const json& j, LoadContext&) {
-    if (!j.is_string()) throw FieldError("expected a text, got " + j.dump());
+    if (!j.is_string()) throw FieldError("expected a text, got " + shownValue(j));
     v = j.get<std::string>();
   }
   static json save(const std::string& v) { return v; }
@@ -320,13 +342,16 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static const char* typeName() { return "enumeration"; }
   static void load(E& v, const json& j, LoadContext&) {
     if (j.is_number_integer()) {
+      bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT32_MAX)
+                                         : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+      if (!fits) throw FieldError("no enumeration value " + shownValue(j) + "; expected one of " + choices());
       int n = j.get<int>();
       for (auto& [name, value] : EnumNames<E>::values)
         if (static_cast<int>(value) == n) {
           v = value;
           return;
         }
-      throw FieldError("no enumeration value " + j.dump() + "; expected one of " + choices());
+      throw FieldError("no enumeration value " + shownValue(j) + "; expected one of " + choices());
     }
     if (j.is_string()) {
       for (auto& [name, value] : EnumNames<E>::values)
@@ -335,7 +360,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
           return;
         }
     }
-    throw FieldError("expected one of " + choices() + ", got " + j.dump());
+    throw FieldError("expected one of " + choices() + ", got " + shownValue(j));
   }
   static json save(const E& v) {
     for (auto& [name, value] : EnumNames<E>::values)
@@ -396,7 +421,7 @@ struct FieldCodec<std::vector<V>> {
 // element addresses stay put until the deferred fixes run.
 template <class V>
 void FieldCodec<std::vector<V>>::load(std::vector<V>& v, const json& j, LoadContext& ctx) {
-  if (!j.is_array()) throw FieldError("expected a list, got " + j.dump());
+  if (!j.is_array()) throw FieldError("expected a list, got " + shownValue(j));
   v.clear();
   v.resize(j.size());
   for (size_t i = 0; i < j.size(); ++i) {
@@ -439,7 +464,7 @@ struct FieldCodec<Ref<T>> {
   static void load(Ref<T>& v, const json& j, LoadContext& ctx) {
     v.reset();
     if (j.is_null()) return;
-    if (!j.is_string()) throw FieldError(std::string("expected a ") + typeName() + ", got " + j.dump());
+    if (!j.is_string()) throw FieldError(std::string("expected a ") + typeName() + ", got " + shownValue(j));
     RefPath p = RefPath::parse(j.get<std::string>());
     Ref<T>* slot = &v;
     ctx.defer([slot, p, &ctx] {

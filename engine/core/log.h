@@ -25,6 +25,10 @@ class Log {
   static const char* name(LogLevel level);
 };
 
+// `text` with every byte that is not part of valid UTF-8 replaced by U+FFFD, so that a message
+// quoting a damaged file can still be printed, captured and written into the JSON trace.
+std::string validUtf8(std::string_view text);
+
 // Records every log line while it lives; tests use it to check what was reported.
 class LogCapture {
  public:

@@ -14,6 +14,8 @@ class Trace {
  public:
   static bool open(const std::string& path);
   static void close();
+  // Whether a line (or the closing flush) of the file opened last could not be written.
+  static bool failed();
   static void event(std::string_view name, const nlohmann::json& fields);
   static void event(std::string_view name);
   static void startRecording();

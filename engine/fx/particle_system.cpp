@@ -21,9 +21,9 @@ void FieldCodec<FloatRange>::load(FloatRange& v, const json& j, LoadContext&) {
     v = FloatRange(jsonNumber(j, "the value"));
     return;
   }
-  if (!j.is_array() || j.size() != 2) throw FieldError("expected a number or [min, max], got " + j.dump());
+  if (!j.is_array() || j.size() != 2) throw FieldError("expected a number or [min, max], got " + shownValue(j));
   v = FloatRange(jsonNumber(j[0], "min"), jsonNumber(j[1], "max"));
-  if (v.max < v.min) throw FieldError("[min, max] with max below min: " + j.dump());
+  if (v.max < v.min) throw FieldError("[min, max] with max below min: " + shownValue(j));
 }
 
 // Every setting by its scene-data name.

@@ -19,16 +19,34 @@ size_t nameDistance(std::string_view a, std::string_view b) {
   return prev[b.size()];
 }
 
+namespace {
+bool sameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
 std::vector<std::string> closeNames(std::string_view wanted, const std::vector<std::string>& candidates, size_t limit) {
+  // Nobody mistypes a name this long; comparing it letter by letter with every candidate would
+  // cost more than the whole load.
+  if (wanted.size() > kLongestSuggestedName) return {};
   // A third of the name may be wrong, at least two letters: catches typos, not unrelated names.
   size_t allowed = std::max<size_t>(2, wanted.size() / 3);
   std::vector<std::pair<size_t, std::string>> scored, prefixes;
   for (auto& c : candidates) {
-    size_t d = nameDistance(wanted, c);
     size_t shorter = std::min(c.size(), wanted.size());
+    if (shorter >= 3 && sameLetters(wanted.substr(0, shorter), std::string_view(c).substr(0, shorter))) {
+      size_t d = c.size() > kLongestSuggestedName ? c.size() : nameDistance(wanted, c);
+      if (d <= allowed) scored.emplace_back(d, c);
+      else prefixes.emplace_back(d, c);
+      continue;
+    }
+    // The distance is at least the difference in length: most candidates end here, unmeasured.
+    size_t longer = std::max(c.size(), wanted.size());
+    if (longer - shorter > allowed) continue;
+    size_t d = nameDistance(wanted, c);
     if (d <= allowed) scored.emplace_back(d, c);
-    else if (shorter >= 3 && nameDistance(wanted.substr(0, shorter), std::string_view(c).substr(0, shorter)) == 0)
-      prefixes.emplace_back(d, c);
   }
   // A name cut short or run on ("pos" for "position") only when nothing is closer.
   if (scored.empty()) scored = std::move(prefixes);

@@ -1,7 +1,8 @@
 #include "engine/scene/json_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <unordered_set>
+
+#include "engine/core/plain_file.h"
 
 namespace engine {
 
@@ -13,45 +14,64 @@ struct OpenValue {
   bool isObject;
   size_t nextIndex = 0;  // arrays: index of the next element
   std::string key;       // objects: the key being read
-  std::vector<std::string> keys;
+  std::unordered_set<std::string> keys;
 };
 
-// Tracks the parser's position so a repeated key can be reported with its place.
-class DuplicateKeyFinder {
+// Watches a first reading of the text, before any tree is built: the nesting depth (every reader
+// of the tree recurses, so a bounded depth keeps them off the stack's end) and keys given twice.
+// It builds nothing, so it stays linear in the text; the parser's own callback form walks an
+// object's whole parent at its end and grows with the square of a long list.
+class TextChecker : public json::json_sax_t {
  public:
-  std::vector<std::pair<json::json_pointer, std::string>> found;
+  std::vector<std::pair<json::json_pointer, std::string>> duplicates;
+  bool tooDeep = false;
+  json::json_pointer deepAt;
+  std::optional<size_t> errorByte;  // a parse error's byte, when it has one
+  std::string errorWhat;
+  bool failed = false;
 
-  // The parser callback: never filters, only watches.
-  bool operator()(int, json::parse_event_t ev, json& parsed) {
-    switch (ev) {
-      case json::parse_event_t::object_start:
-        enterElement();
-        stack_.emplace_back(true);
-        break;
-      case json::parse_event_t::array_start:
-        enterElement();
-        stack_.emplace_back(false);
-        break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        if (!stack_.empty()) stack_.pop_back();
-        break;
-      case json::parse_event_t::key: noteKey(parsed.get_ref<const std::string&>()); break;
-      case json::parse_event_t::value: enterElement(); break;
-    }
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t) override { return value(); }
+  bool number_unsigned(number_unsigned_t) override { return value(); }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override { return open(true); }
+  bool start_array(std::size_t) override { return open(false); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+  bool key(string_t& k) override {
+    OpenValue& top = stack_.back();
+    if (!top.keys.insert(k).second) duplicates.emplace_back(pointerToTop(), k);
+    top.key = k;
     return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const json::exception& e) override {
+    failed = true;
+    errorWhat = e.what();
+    if (auto* pe = dynamic_cast<const json::parse_error*>(&e)) errorByte = pe->byte;
+    return false;
   }
 
  private:
-  void enterElement() {
+  bool value() {
     if (!stack_.empty() && !stack_.back().isObject) stack_.back().nextIndex++;
+    return true;
   }
-  void noteKey(const std::string& k) {
-    OpenValue& top = stack_.back();
-    for (auto& seen : top.keys)
-      if (seen == k) found.emplace_back(pointerToTop(), k);
-    top.keys.push_back(k);
-    top.key = k;
+  bool open(bool object) {
+    value();
+    stack_.emplace_back(object);
+    if (stack_.size() > kMaxSceneJsonDepth) {
+      tooDeep = true;
+      deepAt = pointerToTop();
+      return false;
+    }
+    return true;
+  }
+  bool close() {
+    if (!stack_.empty()) stack_.pop_back();
+    return true;
   }
   // The pointer to the innermost open object.
   json::json_pointer pointerToTop() const {
@@ -88,18 +108,28 @@ std::string parserReason(const std::string& what) {
 }  // namespace
 
 std::optional<json> parseSceneJson(std::string_view text, const std::string& shownName, SceneErrors& errors) {
-  DuplicateKeyFinder finder;
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end(), std::ref(finder));
-  } catch (const json::parse_error& e) {
-    auto [line, col] = lineAndColumn(text, e.byte);
-    errors.push_back(SceneError{shownName, "", "",
-                                shownName + ": bad JSON at line " + std::to_string(line) + ", column " + std::to_string(col) +
-                                    " (byte " + std::to_string(e.byte) + "): " + parserReason(e.what())});
+  TextChecker checker;
+  json::sax_parse(text.begin(), text.end(), &checker);
+  if (checker.failed) {
+    std::string where;
+    if (checker.errorByte) {
+      auto [line, col] = lineAndColumn(text, *checker.errorByte);
+      where = " at line " + std::to_string(line) + ", column " + std::to_string(col) + " (byte " + std::to_string(*checker.errorByte) + ")";
+    }
+    errors.push_back(SceneError{shownName, "", "", shownName + ": bad JSON" + where + ": " + parserReason(checker.errorWhat)});
     return std::nullopt;
   }
-  for (auto& [where, key] : finder.found) {
+  if (checker.tooDeep) {
+    std::string at = checker.deepAt.to_string();
+    if (at.size() > 80) at = at.substr(0, 77) + "...";
+    errors.push_back(SceneError{shownName, "", "",
+                                shownName + ": values are nested more than " + std::to_string(kMaxSceneJsonDepth) +
+                                    " levels deep (at \"" + at + "\")"});
+    return std::nullopt;
+  }
+  // The text is known to be good JSON of a sane depth.
+  json root = json::parse(text.begin(), text.end());
+  for (auto& [where, key] : checker.duplicates) {
     std::string object = objectPathAt(root, where);
     errors.push_back(SceneError{shownName, object, key,
                                 shownName + ": " + (object.empty() ? std::string() : "object '" + object + "': ") + "key '" + key +
@@ -110,14 +140,11 @@ std::optional<json> parseSceneJson(std::string_view text, const std::string& sho
 }
 
 std::optional<std::string> readTextFile(const std::filesystem::path& file, const std::string& shownName, SceneErrors& errors) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    errors.push_back(SceneError{shownName, "", "", shownName + ": cannot be read"});
-    return std::nullopt;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return std::move(s).str();
+  std::string text, why;
+  FileRead r = readRegularFile(file, kMaxSceneFileBytes, text, why);
+  if (r == FileRead::Read) return text;
+  errors.push_back(SceneError{shownName, "", "", shownName + ": cannot be read: " + (r == FileRead::Missing ? "there is no such file" : why)});
+  return std::nullopt;
 }
 
 std::string objectPathAt(const json& root, const json::json_pointer& at) {
@@ -144,7 +171,8 @@ std::string objectPathAt(const json& root, const json::json_pointer& at) {
       parentKey = part;
       node = &*it;
     } else if (node->is_array()) {
-      size_t i = std::stoul(part);
+      size_t i = 0;
+      for (char c : part) i = i * 10 + size_t(c - '0');
       if (i >= node->size()) break;
       node = &(*node)[i];
       if (parentKey == "objects" || parentKey == "children") addName(*node);

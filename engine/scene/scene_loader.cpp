@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/scene/close_names.h"
@@ -23,16 +24,19 @@ const std::vector<std::string> kInstanceKeys = {"prefab", "name",       "active"
 const std::vector<std::string> kOverrideKeys = {"active", "pos", "rot", "scale", "components"};
 // Deeper than any sensible nesting; a longer chain is a mistake even without a cycle.
 constexpr size_t kMaxPrefabDepth = 32;
+// Objects inside objects, prefabs included: far deeper than any screen, shallow enough that
+// building, naming and destroying the tree stay well inside the stack.
+constexpr size_t kMaxObjectDepth = 100;
+// "Did you mean" hints are offered for this many errors of one load; after that the search for
+// close names would cost more than the load.
+constexpr size_t kMaxHints = 32;
 
 bool listed(const std::vector<std::string>& list, std::string_view s) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }
 
 // A short rendering of a JSON value for messages.
-std::string brief(const json& v) {
-  std::string s = v.dump();
-  return s.size() > 60 ? s.substr(0, 57) + "..." : s;
-}
+std::string brief(const json& v) { return shownValue(v); }
 
 // Whether a value holds a reference relative to its file's root ("#./Child", "#.:Type") anywhere.
 bool hasRelativeRef(const json& v) {
@@ -54,12 +58,13 @@ std::string absoluteRef(const std::string& s, const std::string& mount) {
   return s;
 }
 
-// Paths of every object below `root`, relative to it.
-void relativePaths(const GameObject& root, const std::string& prefix, std::vector<std::string>& out) {
+// Paths of every object below `root`, relative to it. `prefix` is taken by value: callers pass
+// an element of `out`, which the first push_back may move.
+void relativePaths(const GameObject& root, std::string prefix, std::vector<std::string>& out) {
   for (auto& ch : root.children()) {
     std::string p = prefix.empty() ? ch->name : prefix + "/" + ch->name;
     out.push_back(p);
-    relativePaths(*ch, p, out);
+    relativePaths(*ch, std::move(p), out);
   }
 }
 
@@ -206,6 +211,12 @@ class LoadSession final : public LoadContext {
       report(file.shown, parent, label, "'" + label + "': expected an object {\"name\": ...}, got " + brief(j));
       return nullptr;
     }
+    size_t depth = 1;
+    for (const GameObject* p = parent; p; p = p->parent()) ++depth;
+    if (depth > kMaxObjectDepth) {
+      report(file.shown, parent, label, "'" + label + "': objects are nested more than " + std::to_string(kMaxObjectDepth) + " deep");
+      return nullptr;
+    }
     if (j.contains("prefab")) return buildInstance(j, file, parent, name, label);
     return buildPlain(j, file, parent, name, label);
   }
@@ -264,7 +275,7 @@ class LoadSession final : public LoadContext {
     }
     const SceneLoader::PrefabFile* pfile = loader_.prefabFile(prefab);
     if (!pfile) {
-      reportAt(at, intended, "prefab", "unknown prefab '" + prefab + "': there is no " + shown + suggestion(prefab, loader_.prefabNames()));
+      reportAt(at, intended, "prefab", "unknown prefab '" + prefab + "': there is no " + shown + hint(prefab, loader_.prefabNames()));
       return nullptr;
     }
     if (reportedPrefabs_.insert(prefab).second) errors.insert(errors.end(), pfile->errors.begin(), pfile->errors.end());
@@ -296,7 +307,7 @@ class LoadSession final : public LoadContext {
     }
     const std::string& s = n->get_ref<const std::string&>();
     if (s.find_first_of("/:") != std::string::npos) {
-      report(file.shown, parent, "name", "name '" + s + "' may not contain '/' or ':' (they separate paths and component types)");
+      report(file.shown, parent, "name", "name '" + shortText(s) + "' may not contain '/' or ':' (they separate paths and component types)");
       return label;
     }
     return s;
@@ -306,9 +317,10 @@ class LoadSession final : public LoadContext {
   GameObject* link(std::unique_ptr<GameObject> owned, GameObject* parent, const SourceFile& file) {
     const std::string name = owned->name;
     if (parent) {
-      bool taken = std::any_of(parent->children().begin(), parent->children().end(), [&](auto& c) { return c->name == name; });
+      bool taken = !childNames_[parent].insert(name).second;
       GameObject* o = &parent->addChild(std::move(owned));
-      if (taken) report(file.shown, o, "name", "another object under '" + finalPath(parent) + "' is already named '" + name + "'; sibling names must differ so paths are unambiguous");
+      if (taken) report(file.shown, o, "name", "another object under '" + finalPath(parent) + "' is already named '" + shortText(name) + "'; sibling names must differ so paths are unambiguous");
+      else childByName_.emplace(std::pair{parent, std::string_view(o->name)}, o);
       return o;
     }
     GameObject* o = nullptr;
@@ -318,14 +330,14 @@ class LoadSession final : public LoadContext {
       o = prefabRoot_.get();
     }
     if (!rootByName_.emplace(name, o).second)
-      report(file.shown, o, "name", "another top-level object is already named '" + name + "'; names must differ so paths are unambiguous");
+      report(file.shown, o, "name", "another top-level object is already named '" + shortText(name) + "'; names must differ so paths are unambiguous");
     return o;
   }
 
   // Reports keys that this kind of entry does not have.
   void checkKeys(const json& j, const std::vector<std::string>& allowed, const SourceFile& file, const GameObject* o, const char* what) {
     for (auto& [k, v] : j.items())
-      if (!listed(allowed, k)) report(file.shown, o, k, "unknown key '" + k + "' in " + what + suggestion(k, allowed));
+      if (!listed(allowed, k)) report(file.shown, o, k, "unknown key '" + shortText(k) + "' in " + what + hint(k, allowed));
   }
 
   // "active", "pos", "rot" and "scale" of an object, an instance or an override.
@@ -393,10 +405,11 @@ class LoadSession final : public LoadContext {
     const TypeInfo* info = TypeRegistry::instance().find(typeName);
     if (!info || !info->create) {
       std::vector<std::string> names;
-      for (const TypeInfo* ti : TypeRegistry::instance().all())
-        if (ti->create) names.push_back(ti->name);
+      if (!info && hintsLeft_ > 0)
+        for (const TypeInfo* ti : TypeRegistry::instance().all())
+          if (ti->create) names.push_back(ti->name);
       std::string why = info ? "' cannot be placed in a scene (it cannot be made without arguments)" : "'";
-      report(file.shown, o, label, "'" + label + "': unknown component type '" + typeName + why + (info ? "" : suggestion(typeName, names)));
+      report(file.shown, o, label, "'" + label + "': unknown component type '" + shortText(typeName) + why + (info ? "" : hint(typeName, names)));
       return;
     }
     bool enabled = true;
@@ -422,8 +435,9 @@ class LoadSession final : public LoadContext {
       GameObject* target = path.empty() || path == "." ? root : root->findPath(path);
       if (!target) {
         std::vector<std::string> paths;
-        relativePaths(*root, "", paths);
-        report(file.shown, root, "overrides", "override '" + path + "': prefab '" + prefab + "' has no object '" + path + "'" + suggestion(path, paths));
+        if (hintsLeft_ > 0) relativePaths(*root, "", paths);
+        report(file.shown, root, "overrides",
+               "override '" + shortText(path) + "': prefab '" + prefab + "' has no object '" + shortText(path) + "'" + hint(path, paths));
         continue;
       }
       if (!change.is_object()) {
@@ -453,7 +467,7 @@ class LoadSession final : public LoadContext {
     }
     if (matches.size() != 1) {
       report(file.shown, target, typeName,
-             matches.empty() ? "override: the object has no component " + typeName + suggestion(typeName, present)
+             matches.empty() ? "override: the object has no component " + typeName + hint(typeName, present)
                              : "override: the object has " + std::to_string(matches.size()) + " components of type " + typeName + "; which one is meant is unclear");
       return;
     }
@@ -473,7 +487,7 @@ class LoadSession final : public LoadContext {
       if (!c->type().field(key)) {
         std::vector<std::string> names;
         for (const FieldInfo* f : c->type().allFields()) names.push_back(f->name);
-        report(file.shown, target, key, "override of component " + typeName + ": it has no field '" + key + "'" + suggestion(key, names, 40));
+        report(file.shown, target, key, "override of component " + typeName + ": it has no field '" + key + "'" + hint(key, names, 40));
         continue;
       }
       auto& list = pending_[pi->second].overrides;
@@ -537,7 +551,17 @@ class LoadSession final : public LoadContext {
     size_t slash = p.find('/');
     auto it = rootByName_.find(std::string(p.substr(0, slash)));
     if (it == rootByName_.end()) return nullptr;
-    return slash == std::string_view::npos ? it->second : it->second->findPath(p.substr(slash + 1));
+    GameObject* o = it->second;
+    // Step by step through the children index: a reference costs its path's length, not the
+    // number of siblings on the way.
+    while (o && slash != std::string_view::npos) {
+      p.remove_prefix(slash + 1);
+      if (p.empty()) break;  // "A/B/" names B
+      slash = p.find('/');
+      auto c = childByName_.find(std::pair{static_cast<const GameObject*>(o), p.substr(0, slash)});
+      o = c == childByName_.end() ? nullptr : c->second;
+    }
+    return o;
   }
 
   // Whether a path points into the tree built here (rather than at the scene around a prefab).
@@ -550,8 +574,17 @@ class LoadSession final : public LoadContext {
     return rootByName_.count(std::string(p.substr(0, p.find('/')))) > 0;
   }
 
+  // suggestion() while the budget of hints lasts.
+  std::string hint(std::string_view wanted, const std::vector<std::string>& candidates, size_t listUpTo = 12) {
+    if (hintsLeft_ == 0) return "";
+    --hintsLeft_;
+    return suggestion(wanted, candidates, listUpTo);
+  }
+
   // " (did you mean '#/X'?)" for a reference that names no object.
   std::string pathHint(std::string_view path) {
+    if (hintsLeft_ == 0) return "";
+    --hintsLeft_;
     if (allPaths_.empty())
       for (auto& [name, root] : rootByName_) {
         allPaths_.push_back(finalPath(root));
@@ -589,6 +622,16 @@ class LoadSession final : public LoadContext {
   std::string missHint_;
   bool dropNextError_ = false;
   std::vector<std::string> allPaths_;
+  size_t hintsLeft_ = kMaxHints;
+  // The names taken under each parent, and the first child of each name: paths resolve and
+  // siblings are checked without walking the other children.
+  struct ChildKeyHash {
+    size_t operator()(const std::pair<const GameObject*, std::string_view>& k) const {
+      return std::hash<const void*>()(k.first) ^ (std::hash<std::string_view>()(k.second) * 31);
+    }
+  };
+  std::unordered_map<const GameObject*, std::unordered_set<std::string>> childNames_;
+  std::unordered_map<std::pair<const GameObject*, std::string_view>, GameObject*, ChildKeyHash> childByName_;
 };
 
 // ---- SceneLoader

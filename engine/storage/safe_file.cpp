@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include <cerrno>
 #include <cstring>
 
@@ -46,8 +48,11 @@ bool syncFolder(const std::filesystem::path& dir, std::string& error) {
 
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error) {
   std::filesystem::path dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  // A name of this writer's own: two copies of the game on one folder never write into each
+  // other's temporary file, and whichever renames last leaves its whole file.
+  static std::atomic<unsigned> counter{0};
   std::filesystem::path tmp = file;
-  tmp += ".tmp";
+  tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = "cannot create " + tmp.string() + ": " + lastError();

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/plain_file.h"
+
 namespace engine {
 
 // Replaces `file` with `bytes` so that a crash at any moment leaves either the old file or the

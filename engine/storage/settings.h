@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// Reads the text of a settings file: a JSON object of key -> 32-bit integer. False, with the
+// reason in `why` and `out` empty, for anything else.
+bool parseSettingsText(std::string_view text, std::map<std::string, int, std::less<>>& out, std::string& why);
+
 // One folder's stored settings: a key -> integer store kept in <folder>/settings.json.
 // Every change is saved at once with the safe-write recipe, so a crash or a kill never leaves a
 // half-written file. A damaged file is set aside as settings.json.corrupt-<n>, reported once, and
@@ -38,9 +42,12 @@ class SettingsStore {
   bool persistent() const { return persistent_; }
 
   static constexpr const char* kFileName = "settings.json";
+  // Far more than a settings file ever holds; a larger one is damaged and is not read.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
 
  private:
   void load();
+  void removeStaleTemporaries();
   void setAside(const std::string& why);
   bool save();
 

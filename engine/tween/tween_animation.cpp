@@ -57,7 +57,7 @@ void FieldCodec<TweenValue>::load(TweenValue& v, const json& j, LoadContext& ctx
     for (size_t i = 0; i < j.size(); ++i) v.v[i] = jsonNumber(j[i], axes[i]);
     v.count = int(j.size());
   } else {
-    throw FieldError(std::string("expected a ") + typeName() + ", got " + j.dump());
+    throw FieldError(std::string("expected a ") + typeName() + ", got " + shownValue(j));
   }
 }
 

@@ -2,7 +2,8 @@
 //
 // Without --dump: loads every scene and prefab of SCENES_DIR and prints each error; exit 1 if any.
 // With --dump: prints the named scene (or prefab) as loaded, every field of every component.
-// SCENES_DIR defaults to ./scenes when it exists, else the scenes folder next to this program.
+// SCENES_DIR defaults to ./scenes when it exists, else the scenes folder next to this program; a
+// missing folder is an error. ASSETS_DIR defaults to the assets folder beside SCENES_DIR.
 #include "engine/assets/resources.h"
 #include "engine/audio/audio.h"
 #include <cstdio>
@@ -77,18 +78,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::Runtime runtime;  // components may look at the runtime when they are made
+  std::error_code ec;
+  if (!fs::is_directory(o.dir, ec)) {
+    std::printf("scene-check: no scenes folder at %s\n", o.dir.string().c_str());
+    return 1;
+  }
+  // Scenes name sprites, clips and sounds; the game keeps its assets folder beside its scenes
+  // folder (build/scenes and build/assets), so that is where they are looked for unless told.
+  fs::path scenes = fs::absolute(o.dir, ec).lexically_normal();
+  if (scenes.filename().empty()) scenes = scenes.parent_path();
+  if (o.assets.empty() && fs::is_directory(scenes.parent_path() / "assets", ec)) o.assets = (scenes.parent_path() / "assets").string();
   if (!o.assets.empty()) {
-    // Scenes name sprites, clips and sounds; the built game's assets folder has all of them.
+    if (!fs::is_directory(o.assets, ec)) {
+      std::printf("scene-check: no assets folder at %s\n", o.assets.c_str());
+      return 1;
+    }
     engine::Resources::setRoot(o.assets);
     engine::Audio::setRoot(o.assets);
   }
   registerCheckerTypes();
   if (!o.dumpScene.empty() || !o.dumpPrefab.empty()) return dump(o);
   engine::SceneCheckReport report = engine::checkScenesFolder(o.dir);
-  if (!report.folderFound) {
-    std::printf("scene-check: no scenes folder at %s; nothing to check\n", o.dir.string().c_str());
-    return 0;
-  }
   int code = printErrors(report.errors);
   std::printf("scene-check: %zu scene(s), %zu prefab(s), %zu error(s) in %s\n", report.scenes, report.prefabs, report.errors.size(),
               o.dir.string().c_str());

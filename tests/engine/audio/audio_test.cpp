@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include <SDL.h>
@@ -127,6 +129,38 @@ TEST_F(AudioTest, MissingOrEscapingPathsAreErrors) {
     log.clear();
     EXPECT_EQ(Audio::clip(bad), nullptr) << bad;
     EXPECT_TRUE(log.contains("leaves the assets folder")) << bad;
+  }
+}
+
+// Sounds are confined like sprites: by where the file really is, not by the text of its path.
+TEST_F(AudioTest, LinksOutOfTheAssetsFolderAreRefused) {
+  Runtime rt;
+  bloomtest::TempDir away{"audio_away"};
+  writeWav(away.path() / "secret.wav", 0.1);
+  writeWav(away.path() / "more" / "tune.wav", 0.1);
+  struct LinkCase {
+    const char* path;  // the clip path asked for
+    std::function<void()> make;
+    const char* says;  // nullptr: the clip loads
+  };
+  std::vector<LinkCase> cases = {
+      {"sounds/leak", [&] { fs::create_symlink(away.path() / "secret.wav", dir / "sounds" / "leak.wav"); }, "leads out of the assets folder"},
+      {"far/tune", [&] { fs::create_symlink(away.path() / "more", dir / "far"); }, "leads out of the assets folder"},
+      {"sounds/alias", [&] { fs::create_symlink("pop.wav", dir / "sounds" / "alias.wav"); }, nullptr},
+      {"sounds/pipe", [&] { ASSERT_EQ(::mkfifo((dir / "sounds" / "pipe.wav").c_str(), 0644), 0); }, "no sound 'sounds/pipe'"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    c.make();
+    LogCapture log;
+    AudioClipRef clip = Audio::clip(c.path);
+    if (!c.says) {
+      EXPECT_NE(clip, nullptr);
+      EXPECT_TRUE(log.lines().empty());
+      continue;
+    }
+    EXPECT_EQ(clip, nullptr);
+    EXPECT_TRUE(log.contains(c.says)) << (log.lines().empty() ? "" : log.lines()[0].text);
   }
 }
 

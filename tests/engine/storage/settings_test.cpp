@@ -1,9 +1,13 @@
 #include "engine/storage/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <nlohmann/json.hpp>
 
@@ -117,9 +121,16 @@ TEST(Settings, EveryWriteIsTraced) {
 
 struct DamagedCase {
   const char* label;
-  const char* content;
+  std::string content;
   const char* reason;  // a fragment of the reported reason
 };
+
+// "[1,1,...]" of n elements.
+std::string longList(size_t n) {
+  std::string s = "[1";
+  for (size_t i = 1; i < n; ++i) s += ",1";
+  return s + "]";
+}
 
 class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
 
@@ -156,7 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"boolean", "{\"IsRate\": true}", "'IsRate' is true"},
                       DamagedCase{"nested", "{\"a\": {\"b\": 1}}", "not an integer"},
                       DamagedCase{"too big", "{\"Lvl_Comp\": 4294967296}", "does not fit"},
-                      DamagedCase{"too small", "{\"Lvl_Comp\": -2147483649}", "does not fit"}),
+                      DamagedCase{"too small", "{\"Lvl_Comp\": -2147483649}", "does not fit"},
+                      DamagedCase{"beyond a double", "{\"Lvl_Comp\": 1e400}", "not valid JSON"},
+                      DamagedCase{"beyond 64 bits", "{\"Lvl_Comp\": 18446744073709551616}", "is 18446744073709551616, not an integer"},
+                      DamagedCase{"nested deep", "{\"Lvl_Comp\": " + std::string(200000, '[') + std::string(200000, ']') + "}",
+                                  "'Lvl_Comp' is an array, not an integer"},
+                      DamagedCase{"nested deep and cut", "{\"a\": 1, \"b\": " + std::string(200000, '{'), "not valid JSON"},
+                      DamagedCase{"bytes that are not UTF8", "{\"Lvl_Comp\xff\": 1}", "not valid JSON"},
+                      DamagedCase{"a long list", longList(200000), "found array"}),
     [](const auto& info) {
       std::string n = info.param.label;
       for (char& c : n)
@@ -172,6 +190,87 @@ TEST(Settings, SecondDamagedFileTakesTheNextFreeName) {
   SettingsStore s(dir.path());
   EXPECT_EQ(readText(dir.path() / "settings.json.corrupt-1"), "older");
   EXPECT_EQ(readText(dir.path() / "settings.json.corrupt-2"), "{");
+}
+
+// Things that are not a plain settings file are never read from (a FIFO would stall the start, a
+// link to /dev/zero would read until memory runs out): each is set aside once, by name.
+TEST(Settings, SpecialFilesAreSetAsideUnread) {
+  struct SpecialCase {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  std::vector<SpecialCase> cases = {
+      {"a FIFO", [](auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "it is a FIFO"},
+      {"a link to /dev/zero", [](auto& p) { fs::create_symlink("/dev/zero", p); }, "it is a character device"},
+      {"a link to itself", [](auto& p) { fs::create_symlink(p.filename(), p); }, "Too many levels of symbolic links"},
+      {"a file of two megabytes", [](auto& p) {
+         writeText(p, "{}");
+         fs::resize_file(p, 2 << 20);
+       }, "it is 2097152 bytes, more than 1048576"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    fs::path file = dir.path() / "settings.json";
+    c.make(file);
+    LogCapture log;
+    SettingsStore s(dir.path());
+    EXPECT_TRUE(s.values().empty());
+    EXPECT_TRUE(s.persistent());
+    EXPECT_EQ(log.lines().size(), 1u);
+    if (!log.lines().empty()) EXPECT_NE(log.lines()[0].text.find(c.reason), std::string::npos) << log.lines()[0].text;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir.path() / "settings.json.corrupt-1")));
+    s.set("Lvl_Comp", 7);
+    log.clear();
+    EXPECT_EQ(SettingsStore(dir.path()).get("Lvl_Comp"), 7);
+    EXPECT_TRUE(log.lines().empty()) << "set aside once, not at every start";
+  }
+}
+
+// Copies of the game on one folder: every save of each succeeds (no shared temporary name
+// to rename from under the other), and the file always holds one whole save.
+TEST(Settings, ProcessesSavingToOneFolderNeverBreakEachOther) {
+  TempFolder dir;
+  const int saves = 500;
+  std::vector<pid_t> children;
+  for (int w = 0; w < 4; ++w) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      LogCapture log;
+      SettingsStore s(dir.path());
+      for (int i = 1; i <= saves; ++i) s.set(std::string(1, char('a' + w)), i);
+      ::_exit(log.lines().empty() ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed or was reported damaged";
+  }
+  LogCapture log;
+  SettingsStore after(dir.path());
+  EXPECT_TRUE(log.lines().empty());
+  // Each copy saves its whole store, so the file is the last complete save of one of them.
+  EXPECT_TRUE(after.get("a") == saves || after.get("b") == saves || after.get("c") == saves || after.get("d") == saves)
+      << after.get("a") << " " << after.get("b") << " " << after.get("c") << " " << after.get("d");
+  for (auto& name : entries(dir.path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
+// A temporary left by a writer that was killed is removed at the next start.
+TEST(Settings, TemporariesOfGoneWritersAreRemoved) {
+  TempFolder dir;
+  pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  std::string mine = "settings.json.tmp-" + std::to_string(::getpid()) + "-999";
+  writeText(dir.path() / ("settings.json.tmp-" + std::to_string(gone) + "-0"), "{\"a\": ");
+  writeText(dir.path() / mine, "{\"a\": ");
+  SettingsStore s(dir.path());
+  EXPECT_EQ(entries(dir.path()), (std::set<std::string>{mine}));
 }
 
 TEST(Settings, ExtremeIntegersRoundTrip) {
