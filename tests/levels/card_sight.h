@@ -2,6 +2,7 @@
 // What of a card the player can see, told from the player's side: the screen, and the level's
 // named covers (front hair, caption plate, Home button) wherever they draw over the card. A card
 // is finished by rubbing what is seen when exactly its seen pixels count toward its share.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,11 +76,15 @@ inline CardSightCount cardSight(const Runtime& rt, const ScratchCard& card, cons
   return out;
 }
 
-// Plays the level with the finger to its Next button and looks at each card as it is made.
-inline std::map<int, CardSightCount> sightOfEveryCard(Runtime& rt, Finger& finger, const std::vector<std::string>& covers, double limit) {
+// How a level is played until `done` or game time `limit`; the shared finger unless a level has
+// moves of its own (a bandage carried onto the face).
+using PlayUntil = std::function<bool(const std::function<bool()>& done, double limit)>;
+
+// Plays the level to its Next button and looks at each card as it is made.
+inline std::map<int, CardSightCount> sightOfEveryCard(Runtime& rt, const PlayUntil& play, const std::vector<std::string>& covers, double limit) {
   std::map<int, CardSightCount> seen;
   GameObject* next = rt.findPath("LevelFrame/NextBtn");
-  finger.playUntil([&] {
+  play([&] {
     ModulesControl* mc = ModulesControl::instance.get();
     ScratchCardManager* m = ModulesControl::manager.get();
     auto* card = m ? m->gameObject().getComponent<ScratchCard>() : nullptr;
@@ -94,8 +99,9 @@ inline std::map<int, CardSightCount> sightOfEveryCard(Runtime& rt, Finger& finge
 
 // Plays the level and checks the cards of `modules` (module numbers from 1, in order): each was
 // made, something of it is seen, and it counts its seen pixels and no other.
-inline void expectCardsCountWhatIsSeen(Runtime& rt, Finger& finger, const std::vector<std::string>& covers, std::initializer_list<int> modules) {
-  auto seen = sightOfEveryCard(rt, finger, covers, 400);
+inline void expectCardsCountWhatIsSeen(Runtime& rt, const PlayUntil& play, const std::vector<std::string>& covers, std::initializer_list<int> modules,
+                                       double limit = 400) {
+  auto seen = sightOfEveryCard(rt, play, covers, limit);
   for (int module : modules) {
     SCOPED_TRACE("module " + std::to_string(module));
     ASSERT_TRUE(seen.count(module)) << "no card seen";
@@ -104,6 +110,10 @@ inline void expectCardsCountWhatIsSeen(Runtime& rt, Finger& finger, const std::v
     EXPECT_EQ(c.seenNotCounted, 0) << "of " << c.seen << " seen pixels";
     EXPECT_EQ(c.hiddenCounted, 0) << "of " << c.hidden << " hidden pixels";
   }
+}
+inline void expectCardsCountWhatIsSeen(Runtime& rt, Finger& finger, const std::vector<std::string>& covers, std::initializer_list<int> modules,
+                                       double limit = 400) {
+  expectCardsCountWhatIsSeen(rt, [&](const std::function<bool()>& done, double until) { return finger.playUntil(done, until); }, covers, modules, limit);
 }
 
 }  // namespace leveltest
