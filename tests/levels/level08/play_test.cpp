@@ -22,32 +22,19 @@ TEST_F(PlayTest, PlaysEveryModuleInOrderToNextAndGoesOnToLevelNine) {
   const std::vector<std::vector<const char*>> broughtIn = {
       {"Tool1"}, {"Tool4_Drops"}, {"FC_Tool3"}, {"CleaningTool"}, {"Tool5"}, {"Tool6"}, {"Tool7"}, {"Tool1_Spa"},
       {"Tool2_Spa"}, {"SpaTool_3"}, {"Tool4_Spa"}, {"EyeShadowKit"}, {"Tool3_MU"}, {"Tool4_MU"}};
-  std::vector<std::string> leftBehind;
-  auto lookBack = [&](size_t upTo, const std::string& when) {
-    for (size_t j = 0; j < upTo && j < broughtIn.size(); ++j)
-      for (const char* o : broughtIn[j])
-        if (std::string seen = drawnOnScreen(at(o)); !seen.empty()) leftBehind.push_back(seen + " " + when);
-  };
-  size_t begun = 0;
-  auto watchExits = [&] {
-    auto b = Trace::recorded("module_begin");
-    for (; begun < b.size(); ++begun) {
-      size_t k = begun;
-      probe(b[k]["t"].get<double>() + 0.8, [&, k] { lookBack(k, "in module " + std::to_string(k + 1)); });
-    }
-  };
+  ExitWatch exits(rt, broughtIn);
   if (shots) {
     plan = std::make_unique<ShotPlan>(rt, *shots);
     probe(now() + 0.05, [&] { shots->take(rt, "m00-start"); });
   }
   finger->onFrame = [&] {
-    watchExits();
+    exits.onFrame();
     if (plan) (*plan)();
   };
   double start = now();
   double shown = playToNext(start + 1200);
-  lookBack(broughtIn.size(), "at the finale");
-  EXPECT_TRUE(leftBehind.empty()) << ::testing::PrintToString(leftBehind);
+  exits.atFinale();
+  EXPECT_TRUE(exits.leftBehind().empty()) << ::testing::PrintToString(exits.leftBehind());
   if (shown < 0) printTraceTail(30);
   ASSERT_GE(shown, 0) << "the Next button never showed; stuck in module " << ModulesControl::instance->scratchNum;
 

@@ -21,32 +21,19 @@ TEST_F(PlayTest, PlaysEveryModuleInOrderToNextAndGoesOnToLevelTen) {
       {"Tool1_M1"}, {"M2_Tool1", "M2_Tool2_Parent", "Tool7", "PushTool"}, {"Tool3_Parent"}, {"Tool4"},
       {"CleaningTool"}, {"Tool8_Parent"}, {"SpaTowel"}, {"Tool10_Parent"}, {"SerumBrush"}, {"Tool12_Parent"},
       {"IceRoller"}};
-  std::vector<std::string> leftBehind;
-  auto lookBack = [&](size_t upTo, const std::string& when) {
-    for (size_t j = 0; j < upTo && j < broughtIn.size(); ++j)
-      for (const char* o : broughtIn[j])
-        if (std::string seen = drawnOnScreen(at(o)); !seen.empty()) leftBehind.push_back(seen + " " + when);
-  };
-  size_t begun = 0;
-  auto watchExits = [&] {
-    auto b = Trace::recorded("module_begin");
-    for (; begun < b.size(); ++begun) {
-      size_t k = begun;
-      probe(b[k]["t"].get<double>() + 0.8, [&, k] { lookBack(k, "in module " + std::to_string(k + 1)); });
-    }
-  };
+  ExitWatch exits(rt, broughtIn);
   if (shots) {
     plan = std::make_unique<ShotPlan>(rt, *shots);
     probe(now() + 0.05, [&] { shots->take(rt, "m00-start"); });
   }
   finger->onFrame = [&] {
-    watchExits();
+    exits.onFrame();
     if (plan) (*plan)();
   };
   double start = now();
   double shown = playToNext(start + 1200);
-  lookBack(broughtIn.size(), "at the finale");
-  EXPECT_TRUE(leftBehind.empty()) << ::testing::PrintToString(leftBehind);
+  exits.atFinale();
+  EXPECT_TRUE(exits.leftBehind().empty()) << ::testing::PrintToString(exits.leftBehind());
   if (shown < 0) printTraceTail(30);
   ASSERT_GE(shown, 0) << "the Next button never showed; stuck in module " << ModulesControl::instance->scratchNum;
 

@@ -23,20 +23,10 @@ TEST_F(PlayTest, PlaysEveryModuleInOrderThroughTheRatePromptToNextAndGoesOnToLev
   const std::vector<std::vector<const char*>> broughtIn = {
       {"Tool1"}, {"Tool2", "TrayRig"}, {"TuserRig", "T2_M3", "T2_Surgical"}, {"SpaTool_4"}, {"ShowerTool"}, {"SpaTool_6"},
       {"Towel"}, {"CottonPadWet"}, {"Moisturiser"}, {"EyeShadowKit"}, {"Tool3_MU"}, {"Tool4_MU"}};
-  std::vector<std::string> leftBehind;
-  auto lookBack = [&](size_t upTo, const std::string& when) {
-    for (size_t j = 0; j < upTo && j < broughtIn.size(); ++j)
-      for (const char* o : broughtIn[j])
-        if (std::string seen = drawnOnScreen(at(o)); !seen.empty()) leftBehind.push_back(seen + " " + when);
-  };
-  size_t begun = 0;
+  ExitWatch exits(rt, broughtIn);
   double promptShown = -1;
   finger->onFrame = [&] {
-    auto b = Trace::recorded("module_begin");
-    for (; begun < b.size(); ++begun) {
-      size_t k = begun;
-      probe(b[k]["t"].get<double>() + 0.8, [&, k] { lookBack(k, "in module " + std::to_string(k + 1)); });
-    }
+    exits.onFrame();
     if (promptShown < 0 && at(kRatePanel).activeInHierarchy()) {
       promptShown = now();
       if (shots) probe(now() + 0.6, [&] { shots->take(rt, "rate-prompt"); });
@@ -46,8 +36,8 @@ TEST_F(PlayTest, PlaysEveryModuleInOrderThroughTheRatePromptToNextAndGoesOnToLev
   if (shots) plan = std::make_unique<ShotPlan>(rt, *shots);
   double start = now();
   double shown = playToNext10(start + 1200);
-  lookBack(broughtIn.size(), "at the finale");
-  EXPECT_TRUE(leftBehind.empty()) << ::testing::PrintToString(leftBehind);
+  exits.atFinale();
+  EXPECT_TRUE(exits.leftBehind().empty()) << ::testing::PrintToString(exits.leftBehind());
   if (shown < 0) printTraceTail(30);
   ASSERT_GE(shown, 0) << "the Next button never showed; stuck in module " << ModulesControl::instance->scratchNum;
 
