@@ -23,12 +23,15 @@ namespace {
 bool deviceOpen = false;
 std::string rootDir;
 std::map<std::string, AudioClipRef> cache;
-constexpr int kMusicChannel = 0;
 // A stopped sound fades out over this long instead of halting on whatever sample it had reached,
 // which clicks when it is loud at that moment; short enough to read as a stop.
 constexpr int kStopFadeMs = 20;
 // Which source owns each channel, so a finished channel is not stopped on behalf of another.
 std::map<int, const AudioSource*> channelOwner;
+// The channel number a source holds while its music streams (SDL_mixer plays one music at a time,
+// outside the channels), and the source that started the music playing now.
+constexpr int kMusicStream = -2;
+const AudioSource* musicOwner = nullptr;
 
 std::string defaultRoot() {
   char* base = SDL_GetBasePath();
@@ -61,7 +64,25 @@ std::optional<std::string> escapesRoot(const std::string& file) {
 }  // namespace
 
 AudioClip::~AudioClip() {
-  if (chunk_ && deviceOpen) Mix_FreeChunk(chunk_);
+  if (deviceOpen) release();
+}
+
+void AudioClip::release() {
+  if (chunk_) Mix_FreeChunk(chunk_);
+  if (stream_) Mix_FreeMusic(stream_);
+  chunk_ = nullptr;
+  stream_ = nullptr;
+  triedChunk_ = triedStream_ = false;
+}
+
+Mix_Music* AudioClip::stream() {
+  if (!deviceOpen) return nullptr;
+  if (!triedStream_) {
+    triedStream_ = true;
+    stream_ = Mix_LoadMUS(file_.c_str());
+    if (!stream_) Log::warn("cannot open sound " + path_ + " as music: " + Mix_GetError());
+  }
+  return stream_;
 }
 
 Mix_Chunk* AudioClip::chunk() {
@@ -86,21 +107,19 @@ bool Audio::open(bool device) {
     return false;
   }
   Mix_AllocateChannels(24);
-  Mix_ReserveChannels(1);
   deviceOpen = true;
   return true;
 }
 
 void Audio::close() {
-  for (auto& [p, c] : cache)
-    if (c->chunk_) {
-      Mix_FreeChunk(c->chunk_);
-      c->chunk_ = nullptr;
-      c->triedChunk_ = false;
-    }
-  if (deviceOpen) Mix_CloseAudio();
+  if (deviceOpen) {
+    Mix_HaltMusic();
+    for (auto& [p, c] : cache) c->release();
+    Mix_CloseAudio();
+  }
   deviceOpen = false;
   channelOwner.clear();
+  musicOwner = nullptr;
 }
 
 bool Audio::hasDevice() { return deviceOpen; }
@@ -172,10 +191,13 @@ AudioClipRef Audio::clip(const std::string& path) {
 
 void Audio::setPaused(bool paused) {
   if (!deviceOpen) return;
-  if (paused)
+  if (paused) {
     Mix_Pause(-1);
-  else
+    Mix_PauseMusic();
+  } else {
     Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
 }
 
 // ---- AudioSource
@@ -191,9 +213,17 @@ void AudioSource::play() {
   double now = Runtime::current().time().time;
   looping_ = loop;
   endsAt_ = now + clip->length();
-  if (Mix_Chunk* chunk = clip->chunk()) {
-    int want = music ? kMusicChannel : -1;
-    channel_ = Mix_PlayChannel(want, chunk, loop ? -1 : 0);
+  Mix_Music* stream = music ? clip->stream() : nullptr;
+  if (stream) {
+    // Halted, not faded: starting a music while another fades out would wait for the fade.
+    Mix_HaltMusic();
+    if (Mix_PlayMusic(stream, loop ? -1 : 1) == 0) {
+      Mix_VolumeMusic(int(volume * MIX_MAX_VOLUME));
+      channel_ = kMusicStream;
+      musicOwner = this;
+    }
+  } else if (Mix_Chunk* chunk = clip->chunk()) {
+    channel_ = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel_ >= 0) {
       Mix_Volume(channel_, int(volume * MIX_MAX_VOLUME));
       channelOwner[channel_] = this;
@@ -207,6 +237,10 @@ void AudioSource::stop() {
 }
 
 void AudioSource::halt() {
+  if (channel_ == kMusicStream && deviceOpen && musicOwner == this) {
+    Mix_FadeOutMusic(kStopFadeMs);
+    musicOwner = nullptr;
+  }
   if (channel_ >= 0 && deviceOpen) {
     auto it = channelOwner.find(channel_);
     if (it != channelOwner.end() && it->second == this) {

@@ -6,6 +6,8 @@
 #include "engine/core/fields.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
+typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
 
@@ -17,14 +19,20 @@ class AudioClip {
   const std::string& name() const { return name_; }
   double length() const { return length_; }
   Mix_Chunk* chunk();  // decoded on first use when a sound device is open
+  // The clip as a stream read from its file while it plays, for music: a three-minute track
+  // decoded whole would take some 33 MB. Opened on first use when a sound device is open.
+  Mix_Music* stream();
   ~AudioClip();
 
  private:
   friend class Audio;
+  void release();
   std::string path_, name_, file_;
   double length_ = 0;
   Mix_Chunk* chunk_ = nullptr;
   bool triedChunk_ = false;
+  Mix_Music* stream_ = nullptr;
+  bool triedStream_ = false;
 };
 using AudioClipRef = std::shared_ptr<AudioClip>;
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,9 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The tests that play sound need a device; SDL's silent one serves wherever no other is chosen.
+const bool kSilentDevice = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
 // Writes a mono 16-bit WAV of `seconds` of a quiet tone.
 void writeWav(const fs::path& file, double seconds, int rate = 44100) {
@@ -116,6 +120,33 @@ TEST_F(AudioTest, StoppingFadesTheChannelOutInsteadOfCuttingIt) {
   ASSERT_EQ(both.size(), 2u) << "the new play takes another channel";
   src.stop();
   for (int c : both) EXPECT_EQ(Mix_FadingChannel(c), MIX_FADING_OUT) << "channel " << c;
+  SDL_UnlockAudio();
+  Audio::close();
+}
+
+// Music streams from its file rather than taking a channel with the whole track decoded; it
+// pauses with the game and fades when stopped, like any other sound.
+TEST_F(AudioTest, MusicStreamsBesideTheChannelsAndFadesWhenStopped) {
+  writeWav(dir / "sounds" / "tune.wav", 2.0);
+  Runtime rt;
+  if (!Audio::open(true)) GTEST_SKIP() << "no sound device, not even the dummy one";
+  auto& src = rt.activeScene().create("Music").addComponent<AudioSource>();
+  src.clip = Audio::clip("sounds/tune");
+  src.music = true;
+  src.loop = true;
+  SDL_LockAudio();
+  src.play();
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_TRUE(soundingChannels().empty()) << "no effect channel is taken";
+  Audio::setPaused(true);
+  EXPECT_TRUE(Mix_PausedMusic());
+  Audio::setPaused(false);
+  EXPECT_FALSE(Mix_PausedMusic());
+  src.play();  // again from the start: halted and restarted, never waiting on a fade
+  EXPECT_EQ(Mix_FadingMusic(), MIX_NO_FADING);
+  src.stop();
+  EXPECT_FALSE(src.isPlaying());
+  EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT);
   SDL_UnlockAudio();
   Audio::close();
 }
