@@ -24,8 +24,55 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// Copies a surface into an Image, converting it to RGBA8 first when it is in another format.
-std::shared_ptr<Image> toImage(SDL_Surface* surface, std::string& error) {
+// The box a trimmed copy keeps of RGBA8 pixels `pitch` bytes a row apart: the visible pixels and a
+// margin, or nothing (an empty box: keep the whole picture) when trimming would save less than an
+// eighth of the pixels.
+struct TrimBox {
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0; }
+};
+TrimBox trimBox(const uint8_t* px, int w, int h, size_t pitch) {
+  constexpr int kMargin = 2;
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = px + size_t(y) * pitch;
+    int first = -1, last = -1;
+    for (int x = 0; x < w; ++x)
+      if (row[x * 4 + 3]) {
+        first = x;
+        break;
+      }
+    if (first < 0) continue;
+    for (int x = w - 1; x >= first; --x)
+      if (row[x * 4 + 3]) {
+        last = x;
+        break;
+      }
+    x0 = std::min(x0, first), x1 = std::max(x1, last);
+    y0 = std::min(y0, y), y1 = y;
+  }
+  if (x1 < 0) x0 = y0 = 0, x1 = y1 = 0;  // nothing visible: keep one (transparent) pixel
+  else x0 = std::max(0, x0 - kMargin), y0 = std::max(0, y0 - kMargin), x1 = std::min(w - 1, x1 + kMargin), y1 = std::min(h - 1, y1 + kMargin);
+  const int tw = x1 - x0 + 1, th = y1 - y0 + 1;
+  if (int64_t(tw) * th * 8 > int64_t(w) * h * 7) return {};
+  return {x0, y0, tw, th};
+}
+
+// A new image holding `box` of the pixels (the whole of them when the box is empty).
+std::shared_ptr<Image> copyBox(const uint8_t* px, int w, int h, size_t pitch, TrimBox box) {
+  auto out = std::make_shared<Image>();
+  if (box.empty()) box = {0, 0, w, h};
+  else out->left = box.x0, out->top = box.y0, out->fullWidth = w, out->fullHeight = h;
+  out->width = box.w, out->height = box.h;
+  out->rgba.resize(size_t(box.w) * size_t(box.h) * 4);
+  const size_t row = size_t(box.w) * 4;
+  for (int y = 0; y < box.h; ++y) std::memcpy(out->rgba.data() + size_t(y) * row, px + size_t(box.y0 + y) * pitch + size_t(box.x0) * 4, row);
+  return out;
+}
+
+// Copies a surface into an Image, converting it to RGBA8 first when it is in another format;
+// trimmed while copying when asked, so the whole picture is never copied only to be cut down.
+std::shared_ptr<Image> toImage(SDL_Surface* surface, std::string& error, bool trimmed) {
   SurfacePtr converted;
   if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
     converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
@@ -35,14 +82,10 @@ std::shared_ptr<Image> toImage(SDL_Surface* surface, std::string& error) {
     }
     surface = converted.get();
   }
-  auto image = std::make_shared<Image>();
-  image->width = surface->w;
-  image->height = surface->h;
-  image->rgba.resize(size_t(surface->w) * size_t(surface->h) * 4);
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  const size_t row = size_t(surface->w) * 4;
-  for (int y = 0; y < surface->h; ++y)
-    std::memcpy(image->rgba.data() + size_t(y) * row, static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch, row);
+  const auto* px = static_cast<const uint8_t*>(surface->pixels);
+  const size_t pitch = size_t(surface->pitch);
+  auto image = copyBox(px, surface->w, surface->h, pitch, trimmed ? trimBox(px, surface->w, surface->h, pitch) : TrimBox{});
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   image->version = nextImageVersion();
   return image;
@@ -52,7 +95,7 @@ std::shared_ptr<Image> toImage(SDL_Surface* surface, std::string& error) {
 
 void initCodecs() { IMG_Init(IMG_INIT_PNG); }
 
-std::shared_ptr<Image> rasteriseSvg(std::string_view svg, int width, int height, std::string& error) {
+std::shared_ptr<Image> rasteriseSvg(std::string_view svg, int width, int height, std::string& error, bool trimmed) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
   if (!rw) {
     error = SDL_GetError();
@@ -64,10 +107,10 @@ std::shared_ptr<Image> rasteriseSvg(std::string_view svg, int width, int height,
     error = std::string("the SVG rasteriser failed: ") + IMG_GetError();
     return nullptr;
   }
-  return toImage(surface.get(), error);
+  return toImage(surface.get(), error, trimmed);
 }
 
-std::shared_ptr<Image> decodePng(std::string_view bytes, std::string& error) {
+std::shared_ptr<Image> decodePng(std::string_view bytes, std::string& error, bool trimmed) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw) {
     error = SDL_GetError();
@@ -78,7 +121,7 @@ std::shared_ptr<Image> decodePng(std::string_view bytes, std::string& error) {
     error = std::string("cannot decode the PNG: ") + IMG_GetError();
     return nullptr;
   }
-  return toImage(surface.get(), error);
+  return toImage(surface.get(), error, trimmed);
 }
 
 namespace {
@@ -137,42 +180,14 @@ bool writeFileAtomically(std::string_view bytes, const std::filesystem::path& fi
 }
 
 std::shared_ptr<const Image> trim(std::shared_ptr<const Image> image) {
-  constexpr int kMargin = 2;
   if (!image || image->trimmed() || image->width <= 0 || image->height <= 0 ||
       image->rgba.size() < size_t(image->width) * image->height * 4)
     return image;
-  const int w = image->width, h = image->height;
-  const uint8_t* px = image->rgba.data();
-  int x0 = w, y0 = h, x1 = -1, y1 = -1;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = px + size_t(y) * w * 4;
-    int first = -1, last = -1;
-    for (int x = 0; x < w; ++x)
-      if (row[x * 4 + 3]) {
-        first = x;
-        break;
-      }
-    if (first < 0) continue;
-    for (int x = w - 1; x >= first; --x)
-      if (row[x * 4 + 3]) {
-        last = x;
-        break;
-      }
-    x0 = std::min(x0, first), x1 = std::max(x1, last);
-    y0 = std::min(y0, y), y1 = y;
-  }
-  if (x1 < 0) x0 = y0 = 0, x1 = y1 = 0;  // nothing visible: keep one (transparent) pixel
-  else x0 = std::max(0, x0 - kMargin), y0 = std::max(0, y0 - kMargin), x1 = std::min(w - 1, x1 + kMargin), y1 = std::min(h - 1, y1 + kMargin);
-  const int tw = x1 - x0 + 1, th = y1 - y0 + 1;
-  if (int64_t(tw) * th * 8 > int64_t(w) * h * 7) return image;
-  auto out = std::make_shared<Image>();
-  out->width = tw, out->height = th;
-  out->left = x0, out->top = y0;
-  out->fullWidth = w, out->fullHeight = h;
+  const size_t pitch = size_t(image->width) * 4;
+  const TrimBox box = trimBox(image->rgba.data(), image->width, image->height, pitch);
+  if (box.empty()) return image;
+  auto out = copyBox(image->rgba.data(), image->width, image->height, pitch, box);
   out->version = image->version;
-  out->rgba.resize(size_t(tw) * th * 4);
-  for (int y = 0; y < th; ++y)
-    std::memcpy(out->rgba.data() + size_t(y) * tw * 4, px + (size_t(y0 + y) * w + x0) * 4, size_t(tw) * 4);
   return out;
 }
 

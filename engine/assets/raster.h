@@ -17,11 +17,12 @@ namespace engine::raster {
 void initCodecs();
 
 // Rasterises an SVG document to `width` x `height` device pixels (the rasteriser keeps the aspect
-// ratio, so one side may come out a pixel off). Nothing, with a reason, on failure.
-std::shared_ptr<Image> rasteriseSvg(std::string_view svg, int width, int height, std::string& error);
+// ratio, so one side may come out a pixel off). Nothing, with a reason, on failure. With `trimmed`
+// the result is what trim() would make of it, without a whole copy in between.
+std::shared_ptr<Image> rasteriseSvg(std::string_view svg, int width, int height, std::string& error, bool trimmed = false);
 
-// Decodes PNG bytes to RGBA8 straight alpha. Nothing, with a reason, on failure.
-std::shared_ptr<Image> decodePng(std::string_view bytes, std::string& error);
+// Decodes PNG bytes to RGBA8 straight alpha. Nothing, with a reason, on failure. `trimmed` as above.
+std::shared_ptr<Image> decodePng(std::string_view bytes, std::string& error, bool trimmed = false);
 
 // Writes `image` as a PNG at `file` through a temporary file and a rename, so a reader never
 // sees a partly written entry.

@@ -370,12 +370,12 @@ Loader::Outcome Loader::produce(const Job& job, const fs::path& cache) const {
   std::string error;
   std::shared_ptr<Image> image;
   if (auto bytes = readFile(s.file()))
-    image = raster::decodePng(*bytes, error);
+    image = raster::decodePng(*bytes, error, trim);
   else
     error = "cannot read " + s.file().string();
   if (image) {
     ++out.counts.pngDecoded;
-    out.image = trim ? raster::trim(std::move(image)) : std::move(image);
+    out.image = std::move(image);
   } else {
     ++out.counts.failed;
     out.image = emptyImage();
@@ -406,7 +406,7 @@ void Loader::produceSvg(const Job& job, const fs::path& cache, Outcome& out) con
     }
   }
   std::string error;
-  auto image = raster::rasteriseSvg(s.svg(), w, h, error);
+  auto image = raster::rasteriseSvg(s.svg(), w, h, error, trim);
   if (!image) {
     ++out.counts.failed;
     out.image = emptyImage();
@@ -416,7 +416,7 @@ void Loader::produceSvg(const Job& job, const fs::path& cache, Outcome& out) con
     return;
   }
   ++out.counts.svgRasterised;
-  out.image = trim ? raster::trim(std::move(image)) : std::move(image);
+  out.image = std::move(image);
   out.writeTo = entry;
 }
 
