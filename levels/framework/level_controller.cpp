@@ -54,6 +54,11 @@ GameObject* LevelController::pimpleObject() {
   return p ? &p->gameObject() : nullptr;
 }
 
+GameObject* LevelController::pimpleParent() {
+  GameObject* o = pimpleObject();
+  return o ? o->parent() : nullptr;
+}
+
 GameObject* LevelController::pinchTool() {
   PimplePinch* p = pimple();
   if (!p || p->count < 0 || size_t(p->count) >= p->pinchAnimation.size()) return nullptr;

@@ -181,6 +181,9 @@ class LevelController : public engine::Component {
   static PimplePinch* pimple();
   // The current pimple as a scene object, for "child k of the pimple" and "the pimple's sprite".
   static engine::GameObject* pimpleObject();
+  // The holder the current pimple sits in, for levels whose pimples keep their head, ring, mark
+  // or dab as the holder's children.
+  static engine::GameObject* pimpleParent();
   static engine::GameObject* pinchTool();
   static std::string pimpleName();
   // Finishing a pinch step: the pimple's frames for its current step start as a routine of this

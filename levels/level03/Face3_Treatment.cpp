@@ -12,13 +12,8 @@ using namespace levelsteps;
 
 namespace {
 
-// The current pimple's parent: each pimple sits in a holder of its own, whose children 2-4 are
-// the pimple's head, pressure ring and gel dab.
-GameObject* pimpleParent() {
-  PimplePinch* p = PimplePinch::pinched.get();
-  return p ? p->gameObject().parent() : nullptr;
-}
-
+// Each pimple sits in a holder of its own (pimpleParent()), whose children 2-4 are the pimple's
+// head, pressure ring and gel dab.
 constexpr Ease L = Ease::Linear;
 
 }  // namespace

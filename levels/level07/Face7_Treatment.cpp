@@ -12,13 +12,8 @@ using namespace levelsteps;
 
 namespace {
 
-// The current pimple's parent: each pimple sits in a holder of its own whose child 1 is the
-// pimple's red mark, so fading "child 1 of the parent" fades that pimple's mark and no other.
-GameObject* pimpleParent() {
-  PimplePinch* p = PimplePinch::pinched.get();
-  return p ? p->gameObject().parent() : nullptr;
-}
-
+// Each pimple sits in a holder of its own (pimpleParent()) whose child 1 is the pimple's red mark,
+// so fading "child 1 of the parent" fades that pimple's mark and no other.
 constexpr Ease L = Ease::Linear;
 
 }  // namespace
