@@ -11,6 +11,26 @@
 
 namespace leveltest {
 
+// The placeholders of the cards made over the eyes.
+inline bool isEyeMakeupPos(const std::string& name) { return name == "Pos_EyeShadow" || name == "Pos_Lashes"; }
+
+// Scene data as after `picks` cards of every eye module: each card the sequencer makes sorts one
+// above the last (its module's tempLayer), so the lids have to clear the last of them.
+inline void stackEyeCards(nlohmann::json& scene, int picks) {
+  std::vector<nlohmann::json*> todo{&scene};
+  while (!todo.empty()) {
+    nlohmann::json* j = todo.back();
+    todo.pop_back();
+    if (j->is_object() && j->contains("makeUpModules"))
+      for (nlohmann::json& m : (*j)["makeUpModules"]) {
+        std::string pos = m.value("pos", "");
+        if (isEyeMakeupPos(pos.substr(pos.rfind('/') + 1))) m["tempLayer"] = picks - 1;
+      }
+    if (j->is_structured())
+      for (nlohmann::json& child : *j) todo.push_back(&child);
+  }
+}
+
 struct LidsWatch {
   int framesWithEyeCards = 0;  // frames on which an eye makeup card existed
   std::vector<std::string> faults;
@@ -31,7 +51,7 @@ inline void checkLidsOverEyeCards(engine::Runtime& rt, LidsWatch& w, const std::
   int lidsOrder = lids->getComponent<SpriteRenderer>()->sortingOrder;
   bool seen = false;
   for (const MakeUpModule& m : ModulesControl::instance->makeup->makeUpModules) {
-    if (!m.pos || (m.pos->name != "Pos_EyeShadow" && m.pos->name != "Pos_Lashes")) continue;
+    if (!m.pos || !isEyeMakeupPos(m.pos->name)) continue;
     GameObject* card = m.scratchObject.get();
     if (!card || !card->activeInHierarchy() || !card->child(2)) continue;
     seen = true;

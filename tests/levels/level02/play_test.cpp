@@ -8,6 +8,28 @@
 namespace level02test {
 namespace {
 
+// Brighter than this on the skin a player starts to see it (out of 255).
+constexpr float kUnseenAlpha = 3;
+
+// Each sprite drawn in an object's tree with its most opaque pixel as it is drawn now (its
+// colour's alpha times its picture's); sprites scaled to nothing are not drawn and not listed.
+std::vector<std::pair<std::string, float>> mostOpaquePixels(GameObject& root) {
+  std::vector<std::pair<std::string, float>> out;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (size_t k = 0; k < o->childCount(); ++k) stack.push_back(o->child(k));
+    auto* r = o->getComponent<SpriteRenderer>();
+    if (!r || !r->isActiveAndEnabled() || !r->sprite || r->worldFromLocal().determinant() == 0) continue;
+    auto img = r->sprite->image();
+    int most = 0;
+    for (size_t i = 3; img && i < img->rgba.size(); i += 4) most = std::max<int>(most, img->rgba[i]);
+    out.push_back({o->name + " (" + r->sprite->path() + ")", r->color.a * float(most)});
+  }
+  return out;
+}
+
 // With BLOOM_LEVEL2_SHOTS set to a folder, the run also leaves pictures there: the opening, each
 // tool as it is handed over, each step half done, each pinch, the panels, an advert break and the
 // finale.
@@ -191,6 +213,9 @@ TEST_F(PlayTest, FreshStartPlaysToNextAndGoesOnToLevelThree) {
     PimplePinch& p = pimple(n);
     EXPECT_EQ(p.childBase->getComponent<SpriteRenderer>()->sprite->name().find("_Healed") != std::string::npos, true) << n;
     EXPECT_EQ(p.gameObject().getComponent<SpriteRenderer>()->color.a, 0) << n;
+    // Healed means no trace on the skin: a faint ring where a pimple was reads as a mark left behind.
+    for (const auto& [part, opacity] : mostOpaquePixels(p.gameObject()))
+      EXPECT_LE(opacity, kUnseenAlpha) << part << " still shows where " << n << " healed";
   }
   EXPECT_EQ(at("ChildObj").childCount(), 3u) << "the three blackheads' plugs";
   EXPECT_EQ(spritePath("BG"), "Obj/BG_Ch2");
