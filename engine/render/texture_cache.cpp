@@ -1,5 +1,7 @@
 #include "engine/render/texture_cache.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include "engine/core/log.h"
@@ -44,12 +46,18 @@ TextureCache::~TextureCache() {
   if (white_) SDL_DestroyTexture(white_.texture);
 }
 
-// Converts a block of RGBA8 pixels and writes it into a region of the texture.
+// Converts a block of RGBA8 pixels and writes it into a region of the texture, a band of rows at
+// a time, so the converted copy stays small however large the picture.
 void TextureCache::upload(SDL_Texture* tex, int x, int y, int w, int h, const uint8_t* rgba, int pitch) {
-  scratch_.resize(size_t(w) * h * 4);
-  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, kTextureFormat, scratch_.data(), w * 4);
-  SDL_Rect rect{x, y, w, h};
-  SDL_UpdateTexture(tex, &rect, scratch_.data(), w * 4);
+  constexpr size_t kBandBytes = 256 * 1024;
+  const int band = std::max(1, int(kBandBytes / (size_t(w) * 4)));
+  scratch_.resize(size_t(w) * size_t(std::min(band, h)) * 4);
+  for (int row = 0; row < h; row += band) {
+    const int rows = std::min(band, h - row);
+    SDL_ConvertPixels(w, rows, SDL_PIXELFORMAT_RGBA32, rgba + size_t(row) * size_t(pitch), pitch, kTextureFormat, scratch_.data(), w * 4);
+    SDL_Rect rect{x, y + row, w, rows};
+    SDL_UpdateTexture(tex, &rect, scratch_.data(), w * 4);
+  }
 }
 
 // Looks the sprite up; uploads again only when its picture was replaced.

@@ -21,6 +21,18 @@ TEST_F(Textures, EachPictureIsUploadedOncePerVersion) {
   EXPECT_TRUE(near(worldPixel(img, {1, 0}), kGreen));
 }
 
+// A tall picture goes up in bands of rows: every stripe lands where it is in the picture, across
+// the bands' seams (a 300-pixel-wide picture takes about 218 rows a band).
+TEST_F(Textures, TallPicturesArriveWholeAcrossUploadBands) {
+  auto stripes = [](float, float v) { return int(v * 9) % 2 == 0 ? kRed : kGreen; };
+  sprite("tall", std::make_shared<PaintedSprite>(Vec2{300, 900}, stripes), {0, 0});
+  Image img = frame();
+  for (int k = 0; k < 9; ++k) {
+    float y = 4.5f - (k + 0.5f);
+    EXPECT_TRUE(near(worldPixel(img, {0, y}), k % 2 == 0 ? kRed : kGreen)) << "stripe " << k;
+  }
+}
+
 TEST_F(Textures, RasterScaleChangesSharpnessNotSize) {
   // A sprite rasterised at half scale covers the same screen area as one at full scale.
   auto half = std::make_shared<PaintedSprite>(Vec2{200, 200}, [](float, float) { return kRed; }, 0.5f);
