@@ -32,6 +32,9 @@ TEST(WholeGame, AFreshInstallPlaysRoundThePlayOrderBackToLevelFour) {
   auto run = runGame(dir, {"--autoplay", "--data-dir", (dir / "data").string()});
   ASSERT_EQ(run.exitCode, 0) << run.log;
   for (auto& e : run.events("error")) ADD_FAILURE() << e.dump();
+  // A warning in a plain round is a fault of the game's own data (a clip naming a child that a
+  // level sharing it does not have, say), so the round has none.
+  EXPECT_EQ(run.log.find("[warn]"), std::string::npos) << run.log;
 
   std::vector<int> built;
   for (int level : kPlayOrder)

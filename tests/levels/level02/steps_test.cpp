@@ -136,7 +136,7 @@ class StepsTest : public LevelTest {
             {3.12, "enable", "EyeShadowKit/Tool2_MU", "MakeupTool on"}}},
         {"SpaM4_Animfun", {nullptr, 0, "SpaTool_4"}, {
             {0.1, "enable", "SpaTool_4", "Animation on"},
-            {0.1, "clip", "SpaTool_4", "SpaTool4_Foam"},
+            {0.1, "clip", "SpaTool_4", "SpaTool4_FoamBubbles"},
             {3.1, "tween", kid("SpaTool_4", {1}), "position " + posXY(kid("SpaTool_4", {3})) + " 0.8 OutBack"},
             {3.47, "enable", "SpaTool_4", "Animation off"},
             {3.47, "enable", "SpaTool_4", "MakeupTool on"},
