@@ -13,13 +13,19 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #if defined(__SSE2__) && !defined(BLOOM_SCRATCH_PORTABLE) && !defined(BLOOM_SCRATCH_SCALAR)
 #define BLOOM_SCRATCH_SSE2 1
 #include <emmintrin.h>
 #elif (defined(__GNUC__) || defined(__clang__)) && !defined(BLOOM_SCRATCH_SCALAR)
 #define BLOOM_SCRATCH_VECTOR 1
+#endif
+
+// The block loops are built from small lambdas; they must fold into the loop, not be called.
+#if defined(__GNUC__) || defined(__clang__)
+#define BLOOM_SCRATCH_INLINE __attribute__((always_inline))
+#else
+#define BLOOM_SCRATCH_INLINE
 #endif
 
 namespace engine::scratch_rows {
@@ -39,10 +45,6 @@ constexpr int kSpanSlack = 15;
 constexpr std::uint8_t kTileNone = 0;
 constexpr std::uint8_t kTileAll = 1;
 constexpr std::uint8_t kTileMixed = 2;
-
-// The strengths a row is applied from: writable when they are cleared as they are read.
-template <bool ClearSource>
-using SourcePtr = std::conditional_t<ClearSource, std::uint8_t*, const std::uint8_t*>;
 
 #if defined(BLOOM_SCRATCH_SSE2)
 // Sixteen pixels' bytes.
@@ -208,12 +210,13 @@ inline Block firstLanes(int n)
     return load(table + 16 - n);
 }
 
-// dst = max(dst, src) over n bytes; both must allow n + kSpanSlack bytes.
-inline void maxInto(std::uint8_t* dst, const std::uint8_t* src, int n)
+// 0xFF in lanes n..15 (n in 0..15), 0 below.
+inline Block lanesFrom(int n)
 {
-    for (int i = 0; i < n; i += 16) {
-        store(dst + i, maxOf(load(dst + i), load(src + i)));
-    }
+    static constexpr std::uint8_t table[32] = {0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+                                               0,   0,   0,   0,   0,   255, 255, 255, 255, 255, 255,
+                                               255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    return load(table + 16 - n);
 }
 
 // One block of coverage under strengths k; returns the change (never negative): erase raises
@@ -233,59 +236,48 @@ inline Block applyBlock(std::uint8_t* cov, Block k)
     }
 }
 
-// Applies one row of strengths to coverage. With ClearSource the strengths are zeroed as they
-// are read (the scratch row is ready for the next row). cov, src and mask must allow
-// n + kSpanSlack bytes, and start on a tile: tiles[b] is the kind of block b. The mask bytes
-// are read only for mixed tiles, so a mostly solid sprite costs one stream of coverage.
-template <bool Erase, bool ClearSource>
-inline SpanResult applySpanBlocks(std::uint8_t* cov, SourcePtr<ClearSource> src, const std::uint8_t* mask,
-                                  const std::uint8_t* tiles, int n)
+// Applies strengths to pixels [from, n) of a run of coverage that starts on a tile (tiles[b] is
+// the kind of block b); k(i) gives the block of strengths at pixel i. The pixels before `from`
+// and from n on are left as they are, so a stamp's row can be cut anywhere. 0 <= from < 16,
+// from < n; cov, mask and k must allow whole blocks up to n + kSpanSlack. The mask bytes are read only for mixed tiles, so a mostly solid
+// sprite costs one stream of coverage. The loop keeps no branch on the data: where the changed
+// lanes begin and end goes through selects.
+template <bool Erase, typename Strengths>
+BLOOM_SCRATCH_INLINE inline SpanResult applyRange(std::uint8_t* cov, Strengths k, const std::uint8_t* mask, const std::uint8_t* tiles, int from, int n)
 {
     static constexpr std::uint8_t solid[2][16] = {{}, {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}};
-    SpanResult r;
-    if (n <= 0) {
-        return r;
-    }
-    const int lastBlock = (n - 1) / 16;
     ByteSum sum;
-    unsigned lastBits = 0;
-    int lastAt = 0;
-    for (int b = 0; b <= lastBlock; ++b) {
-        const int i = b * 16;
-        const Block k = load(src + i);
-        if constexpr (ClearSource) {
-            store(src + i, zeros());
-        }
-        Block d = applyBlock<Erase>(cov + i, k);
-        if (b == lastBlock) {
-            // Lanes past n belong to the padding: they may change but are not this row's pixels.
-            d = d & firstLanes(n - i);
-        }
-        const std::uint8_t kind = tiles[b];
+    unsigned firstBits = 0, lastBits = 0;
+    int firstAt = 0, lastAt = 0;
+    const auto step = [&](int i, Block kb) BLOOM_SCRATCH_INLINE {
+        const Block d = applyBlock<Erase>(cov + i, kb);
+        const std::uint8_t kind = tiles[i / 16];
         sum.add(d & load(kind == kTileMixed ? mask + i : solid[kind]));
         const unsigned bits = laneBits(d);
-        if (bits != 0) {
-            if (r.first < 0) {
-                r.first = i + std::countr_zero(bits);
-            }
-            lastBits = bits;
-            lastAt = i;
+        const bool found = firstBits != 0;
+        firstAt = found ? firstAt : i;
+        firstBits = found ? firstBits : bits;
+        lastAt = bits != 0 ? i : lastAt;
+        lastBits = bits != 0 ? bits : lastBits;
+    };
+    const int lastStart = (n - 1) & ~15;
+    const Block head = k(0) & lanesFrom(from);
+    if (lastStart == 0) {
+        step(0, head & firstLanes(n));
+    } else {
+        step(0, head);
+        for (int i = 16; i < lastStart; i += 16) {
+            step(i, k(i));
         }
+        step(lastStart, k(lastStart) & firstLanes(n - lastStart));
     }
+    SpanResult r;
     r.delta = std::uint32_t(sum.total());
-    if (r.first >= 0) {
+    if (firstBits != 0) {
+        r.first = firstAt + std::countr_zero(firstBits);
         r.last = lastAt + 31 - std::countl_zero(lastBits);
     }
     return r;
-}
-
-// Applies a row of strengths in the given mode; see applySpanBlocks.
-template <bool ClearSource>
-inline SpanResult applySpan(bool erase, std::uint8_t* cov, SourcePtr<ClearSource> src, const std::uint8_t* mask,
-                            const std::uint8_t* tiles, int n)
-{
-    return erase ? applySpanBlocks<true, ClearSource>(cov, src, mask, tiles, n)
-                 : applySpanBlocks<false, ClearSource>(cov, src, mask, tiles, n);
 }
 
 // Alpha a scaled by (255 - c) / 255, rounded to nearest: the exact shift form of the division.

@@ -95,7 +95,6 @@ bool ScratchSurface::assign(int width, int height, std::span<const std::uint8_t>
         coverage_.clear();
         countedMask_.clear();
         tileKinds_.clear();
-        rowBuffer_.clear();
         countedPixels_ = 0;
         removedSum_ = 0;
         return false;
@@ -108,7 +107,6 @@ bool ScratchSurface::assign(int width, int height, std::span<const std::uint8_t>
     pixels_.assign(rgba.begin(), rgba.end());
     hidden_.clear();
     coverage_.assign(std::size_t(stride_) * std::size_t(height), 0);
-    rowBuffer_.assign(std::size_t(stride_) + kRowSlack, 0);
     removedSum_ = 0;
     rebuildCountedMask();
     // A new surface has never been shown: the renderer's first update takes all of it.
@@ -376,13 +374,80 @@ void ScratchSurface::addStamp(float x, float y)
     stamps_.push_back(c);
 }
 
-// Applies the queued stamps row by row; the result is the same as stamping them one after another.
+// What `other` leaves of `self`'s rows. With a kernel that falls off along both axes, a pixel no
+// farther from the other centre than from this one on either axis gets at least as much from the
+// other stamp, so this one may skip it. Exactly equidistant pixels are skipped by one of the two
+// only: by `self` unless it wins ties.
+ScratchSurface::Cut ScratchSurface::makeCut(const Centre& self, const Centre& other, bool winsTies)
+{
+    constexpr int kAll = std::numeric_limits<int>::max() / 2;
+    Cut cut;
+    cut.sign = other.y > self.y ? 1 : other.y < self.y ? -1 : 0;
+    cut.sumY = self.y + other.y;
+    const int sumX = self.x + other.x;
+    // Kept: x strictly nearer self (2x below sumX when the other lies to the right).
+    if (other.x > self.x) {
+        cut.nearLo = -kAll;
+        cut.nearHi = (sumX + 1) >> 1;
+    } else if (other.x < self.x) {
+        cut.nearLo = (sumX >> 1) + 1;
+        cut.nearHi = kAll;
+    } else {
+        cut.nearLo = kAll;
+        cut.nearHi = -kAll;
+    }
+    cut.tieLo = cut.nearLo;
+    cut.tieHi = cut.nearHi;
+    if (winsTies) {
+        // On rows as near both, kept: x no nearer the other.
+        if (other.x > self.x) {
+            cut.tieHi = (sumX >> 1) + 1;
+        } else if (other.x < self.x) {
+            cut.tieLo = (sumX + 1) >> 1;
+        } else {
+            cut.tieLo = -kAll;
+            cut.tieHi = kAll;
+        }
+    }
+    return cut;
+}
+
+// Each queued stamp may skip what its neighbours along the stroke give at least as much of, and
+// what the stamp applied last time already gave. A stamp wins ties against the one after it, so
+// every skipped pixel leads, through stamps giving no less, to one that is applied.
+void ScratchSurface::cutStamps(const Centre* applied)
+{
+    cuts_.assign(stamps_.size(), StampCuts{});
+    if (!kernel_.fallsOffAlongAxes()) {
+        return;
+    }
+    for (std::size_t i = 0; i < stamps_.size(); ++i) {
+        StampCuts& sc = cuts_[i];
+        // The cut by the stamp applied last time comes first: merged rows take only that one.
+        if (applied != nullptr) {
+            sc.cut[sc.count++] = makeCut(stamps_[i], *applied, false);
+        }
+        if (i > 0) {
+            sc.cut[sc.count++] = makeCut(stamps_[i], stamps_[i - 1], false);
+        }
+        if (i + 1 < stamps_.size()) {
+            sc.cut[sc.count++] = makeCut(stamps_[i], stamps_[i + 1], true);
+        }
+    }
+}
+
+// Applies the queued stamps row by row, each straight onto the coverage over the part of its row
+// that no other stamp covers as strongly; the result is the same as stamping them one after
+// another, since each pixel ends at the strongest of them however they are ordered.
 //
 // Coverage only moves toward the mode's far end until the surface starts over, so after a stamp
 // at c it holds at least that stamp's strengths everywhere: a new stamp at c changes nothing. A
-// frame's stroke begins where the last one ended, so its first stamp is such a repeat.
+// frame's stroke begins where the last one ended, so its first stamp is such a repeat, and the
+// next ones need not touch what it covered at full strength.
 bool ScratchSurface::applyStamps()
 {
+    const bool hadApplied = hasLastStamp_;
+    const Centre applied = lastStamp_;
     if (hasLastStamp_) {
         std::erase_if(stamps_, [&](const Centre& c) { return c.x == lastStamp_.x && c.y == lastStamp_.y; });
     }
@@ -396,6 +461,8 @@ bool ScratchSurface::applyStamps()
     if (stamps_.front().y > stamps_.back().y) {
         std::reverse(stamps_.begin(), stamps_.end());
     }
+    cutStamps(hadApplied ? &applied : nullptr);
+    const bool coreCut = hadApplied && kernel_.fallsOffAlongAxes();
     const int hh = kernel_.halfH();
     const bool erase = mode_ == ScratchMode::Erase;
     const int yFrom = std::max(0, stamps_.front().y - hh);
@@ -403,33 +470,168 @@ bool ScratchSurface::applyStamps()
 
     std::uint64_t delta = 0;
     int minX = width_, minY = height_, maxX = -1, maxY = -1;
-    std::size_t lo = 0, hi = 0;
-    for (int y = yFrom; y <= yTo; ++y) {
-        while (hi < stamps_.size() && stamps_[hi].y - hh <= y) {
-            ++hi;
+    // Pixels [xs, xe) of row y from the block at a = xs & ~15 on, k(i) giving pixel a + i's
+    // strengths. Blocks start on a tile, as the mask's tile kinds are kept per 16 pixels.
+    const auto apply = [&](int y, int a, int xs, int xe, const auto& k) BLOOM_SCRATCH_INLINE {
+        std::uint8_t* cov = coverage_.data() + index(a, y);
+        const std::uint8_t* mask = countedMask_.data() + index(a, y);
+        const std::uint8_t* tiles = tileKinds_.data() + index(a, y) / 16;
+        const scratch_rows::SpanResult r = erase ? scratch_rows::applyRange<true>(cov, k, mask, tiles, xs - a, xe - a)
+                                                 : scratch_rows::applyRange<false>(cov, k, mask, tiles, xs - a, xe - a);
+        if (r.first >= 0) {
+            delta += r.delta;
+            minX = std::min(minX, a + r.first);
+            maxX = std::max(maxX, a + r.last);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
         }
-        while (lo < hi && stamps_[lo].y + hh < y) {
-            ++lo;
+    };
+    // The full-strength run of the stamp applied last time on row y, as [coreLo, coreHi]:
+    // nothing can gain there. Empty (coreLo > coreHi) without one.
+    const auto coreRun = [&](int y, int& coreLo, int& coreHi) BLOOM_SCRATCH_INLINE {
+        coreLo = 1;
+        coreHi = 0;
+        if (coreCut && y - applied.y >= -hh && y - applied.y <= hh) {
+            const int reach = kernel_.coreReachInside(y - applied.y);
+            coreLo = applied.x - reach;
+            coreHi = applied.x + reach;
         }
-        const MergedRow m = hi - lo == 1 ? singleRow(y, stamps_[lo]) : mergeRow(y, lo, hi);
-        if (m.x0 >= m.x1) {
-            continue;
+    };
+    // Where the kept pixels [xs, xe) of a row lie under a cut.
+    const auto applyCut = [](const Cut& cut, int y, int& xs, int& xe) BLOOM_SCRATCH_INLINE {
+        const int t = cut.sign * (2 * y - cut.sumY);
+        if (t > 0) {
+            xs = std::max(xs, cut.nearLo);
+            xe = std::min(xe, cut.nearHi);
+        } else if (t == 0) {
+            xs = std::max(xs, cut.tieLo);
+            xe = std::min(xe, cut.tieHi);
         }
-        std::uint8_t* cov = coverage_.data() + index(m.x0, y);
-        const std::uint8_t* mask = countedMask_.data() + index(m.x0, y);
-        const std::uint8_t* tiles = tileKinds_.data() + index(m.x0, y) / 16;
-        const int n = m.x1 - m.x0;
-        const scratch_rows::SpanResult r =
-            m.merged ? scratch_rows::applySpan<true>(erase, cov, rowBuffer_.data() + m.x0, mask, tiles, n)
-                     : scratch_rows::applySpan<false>(erase, cov, m.direct, mask, tiles, n);
-        if (r.first < 0) {
-            continue;
+    };
+
+    // The stamps of a short segment are read at the same pixels from the kernel's widened box
+    // and merged in registers, so each row is one pass; otherwise stamps go one after another.
+    const auto [left, right] =
+        std::minmax_element(stamps_.begin(), stamps_.end(), [](const Centre& p, const Centre& q) { return p.x < q.x; });
+    if (kernel_.hasBox() && right->x - left->x <= ScratchKernel::kBoxMargin - 16 && stamps_.size() <= kMergedStamps) {
+        const std::ptrdiff_t boxStride = kernel_.boxStride();
+        const int boxReach = kernel_.halfW() + ScratchKernel::kBoxMargin;
+        constexpr int kAll = std::numeric_limits<int>::max() / 2;
+        Reader readers[kMergedStamps];
+        for (std::size_t i = 0; i < stamps_.size(); ++i) {
+            const Centre& c = stamps_[i];
+            Reader& r = readers[i];
+            r.x = c.x;
+            r.y = c.y;
+            // Index in the box of pixel x on row y: y * boxStride + x + box.
+            r.box = std::ptrdiff_t(hh - c.y) * boxStride + boxReach - c.x;
+            // Where one stamp of the segment gives no less than another is inside the pass
+            // anyway, so only the cut by the stamp applied last time narrows it.
+            if (coreCut) {
+                r.cut = cuts_[i].cut[0];
+            } else {
+                r.cut = Cut{0, 0, -kAll, kAll, -kAll, kAll};
+            }
         }
-        delta += r.delta;
-        minX = std::min(minX, m.x0 + r.first);
-        maxX = std::max(maxX, m.x0 + r.last);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
+        std::size_t lo = 0, hi = 0;
+        for (int y = yFrom; y <= yTo; ++y) {
+            while (hi < stamps_.size() && stamps_[hi].y - hh <= y) {
+                ++hi;
+            }
+            while (lo < hi && stamps_[lo].y + hh < y) {
+                ++lo;
+            }
+            // One pass over every pixel some stamp may change, each pixel taking the strongest.
+            int x0 = kAll, x1 = -kAll;
+            int count = 0;
+            std::ptrdiff_t at[kMergedStamps];
+            for (std::size_t i = lo; i < hi; ++i) {
+                const Reader& r = readers[i];
+                const ScratchKernel::Row row = kernel_.rowInside(y - r.y);
+                int xs = r.x + row.firstDx;
+                int xe = xs + row.count;
+                applyCut(r.cut, y, xs, xe);
+                const bool some = xs < xe;
+                x0 = some ? std::min(x0, xs) : x0;
+                x1 = some ? std::max(x1, xe) : x1;
+                at[count] = r.box + std::ptrdiff_t(y) * boxStride;
+                count += some;
+            }
+            x0 = std::max(x0, 0);
+            x1 = std::min(x1, width_);
+            int coreLo, coreHi;
+            coreRun(y, coreLo, coreHi);
+            if (coreLo <= x0 && x0 <= coreHi) {
+                x0 = coreHi + 1;
+            } else if (coreLo <= x1 - 1 && x1 - 1 <= coreHi) {
+                x1 = coreLo;
+            }
+            if (x0 >= x1) {
+                continue;
+            }
+            // Each stamp's strengths at pixel a, read in the block loop; plain scalars, so that
+            // nothing waits on a vector built from them.
+            const int a = x0 & ~15;
+            const std::uint8_t* box = kernel_.boxData();
+            using scratch_rows::load;
+            using scratch_rows::maxOf;
+            if (count == 1) {
+                const std::uint8_t* k0 = box + (at[0] + a);
+                apply(y, a, x0, x1, [k0](int i) BLOOM_SCRATCH_INLINE { return load(k0 + i); });
+            } else if (count == 2) {
+                const std::uint8_t* k0 = box + (at[0] + a);
+                const std::uint8_t* k1 = box + (at[1] + a);
+                apply(y, a, x0, x1, [k0, k1](int i) BLOOM_SCRATCH_INLINE { return maxOf(load(k0 + i), load(k1 + i)); });
+            } else if (count == 3) {
+                const std::uint8_t* k0 = box + (at[0] + a);
+                const std::uint8_t* k1 = box + (at[1] + a);
+                const std::uint8_t* k2 = box + (at[2] + a);
+                apply(y, a, x0, x1, [k0, k1, k2](int i) BLOOM_SCRATCH_INLINE {
+                    return maxOf(maxOf(load(k0 + i), load(k1 + i)), load(k2 + i));
+                });
+            } else {
+                apply(y, a, x0, x1, [box, &at, a, count](int i) BLOOM_SCRATCH_INLINE {
+                    scratch_rows::Block b = load(box + (at[0] + a + i));
+                    for (int j = 1; j < count; ++j) {
+                        b = maxOf(b, load(box + (at[j] + a + i)));
+                    }
+                    return b;
+                });
+            }
+        }
+    } else {
+        std::size_t lo = 0, hi = 0;
+        for (int y = yFrom; y <= yTo; ++y) {
+            while (hi < stamps_.size() && stamps_[hi].y - hh <= y) {
+                ++hi;
+            }
+            while (lo < hi && stamps_[lo].y + hh < y) {
+                ++lo;
+            }
+            int coreLo, coreHi;
+            coreRun(y, coreLo, coreHi);
+            for (std::size_t i = lo; i < hi; ++i) {
+                const Centre& c = stamps_[i];
+                const ScratchKernel::Row row = kernel_.rowInside(y - c.y);
+                const int rowX0 = c.x + row.firstDx;
+                int xs = std::max(0, rowX0);
+                int xe = std::min(width_, rowX0 + row.count);
+                const StampCuts& sc = cuts_[i];
+                for (int j = 0; j < sc.count; ++j) {
+                    applyCut(sc.cut[j], y, xs, xe);
+                }
+                if (coreLo <= xs && xs <= coreHi) {
+                    xs = coreHi + 1;
+                } else if (coreLo <= xe - 1 && xe - 1 <= coreHi) {
+                    xe = coreLo;
+                }
+                if (xs < xe) {
+                    const int a = xs & ~15;
+                    const std::uint8_t* k = row.strength + (a - rowX0);
+                    apply(y, a, xs, xe, [k](int x) BLOOM_SCRATCH_INLINE { return scratch_rows::load(k + x); });
+                }
+            }
+        }
     }
     if (maxX >= 0) {
         growDirty(minX, minY, maxX + 1, maxY + 1);
@@ -440,42 +642,6 @@ bool ScratchSurface::applyStamps()
         removedSum_ -= delta;
     }
     return delta != 0;
-}
-
-// Row y of one stamp, read straight from its kernel row; x0 starts on a 16-pixel tile.
-ScratchSurface::MergedRow ScratchSurface::singleRow(int y, const Centre& c) const
-{
-    const ScratchKernel::Row row = kernel_.rowInside(y - c.y);
-    const int rowX0 = c.x + row.firstDx;
-    MergedRow out;
-    out.x0 = std::max(0, rowX0) & ~15;
-    out.x1 = std::min(width_, rowX0 + row.count);
-    out.direct = row.strength + (out.x0 - rowX0);
-    return out;
-}
-
-// The strongest of the stamps [lo, hi) at each pixel of row y, merged (max) into the scratch
-// row, so each pixel of coverage is written once however many stamps overlap it. Blocks start
-// on multiples of 16 pixels, so a block stored by one stamp is loaded whole by the next.
-ScratchSurface::MergedRow ScratchSurface::mergeRow(int y, std::size_t lo, std::size_t hi)
-{
-    MergedRow out;
-    out.x0 = width_;
-    out.merged = true;
-    for (std::size_t i = lo; i < hi; ++i) {
-        const ScratchKernel::Row row = kernel_.rowInside(y - stamps_[i].y);
-        const int rowX0 = stamps_[i].x + row.firstDx;
-        const int xs = std::max(0, rowX0);
-        const int xe = std::min(width_, rowX0 + row.count);
-        if (xs >= xe) {
-            continue;
-        }
-        const int xa = xs & ~15;
-        scratch_rows::maxInto(rowBuffer_.data() + xa, row.strength + (xa - rowX0), xe - xa);
-        out.x0 = std::min(out.x0, xa);
-        out.x1 = std::max(out.x1, xe);
-    }
-    return out;
 }
 
 // Adds a half-open rectangle to the dirty region.
