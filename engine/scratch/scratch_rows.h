@@ -30,21 +30,14 @@
 
 namespace engine::scratch_rows {
 
-// What one row of a stamp did: the fall or rise of the counted sum, and the first and last
-// changed pixel (first = -1 when nothing changed).
+// What one row of a stamp did: the fall or rise of the counted sum, and whether any pixel changed.
 struct SpanResult {
     std::uint32_t delta = 0;
-    int first = -1;
-    int last = -1;
+    bool changed = false;
 };
 
 // Bytes a caller must make accessible beyond n pixels.
 constexpr int kSpanSlack = 15;
-
-// Kinds of 16-pixel tile of the counted mask.
-constexpr std::uint8_t kTileNone = 0;
-constexpr std::uint8_t kTileAll = 1;
-constexpr std::uint8_t kTileMixed = 2;
 
 #if defined(BLOOM_SCRATCH_SSE2)
 // Sixteen pixels' bytes.
@@ -236,29 +229,23 @@ inline Block applyBlock(std::uint8_t* cov, Block k)
     }
 }
 
-// Applies strengths to pixels [from, n) of a run of coverage that starts on a tile (tiles[b] is
-// the kind of block b); k(i) gives the block of strengths at pixel i. The pixels before `from`
-// and from n on are left as they are, so a stamp's row can be cut anywhere. 0 <= from < 16,
-// from < n; cov, mask and k must allow whole blocks up to n + kSpanSlack. The mask bytes are read only for mixed tiles, so a mostly solid
-// sprite costs one stream of coverage. The loop keeps no branch on the data: where the changed
-// lanes begin and end goes through selects.
+// Applies strengths to pixels [from, n) of a run of coverage that starts on a 16-pixel block;
+// k(i) gives the block of strengths at pixel i. The pixels before `from` and from n on are left
+// as they are, so a stamp's row can be cut anywhere. Every change is also or-ed into `changes`
+// (one byte per pixel, like cov), so the changed columns of a whole stroke are known at its end
+// without finding each row's first and last change. 0 <= from < 16, from < n; cov, mask, changes
+// and k must allow whole blocks up to n + kSpanSlack.
 template <bool Erase, typename Strengths>
-BLOOM_SCRATCH_INLINE inline SpanResult applyRange(std::uint8_t* cov, Strengths k, const std::uint8_t* mask, const std::uint8_t* tiles, int from, int n)
+BLOOM_SCRATCH_INLINE inline SpanResult applyRange(std::uint8_t* cov, Strengths k, const std::uint8_t* mask, std::uint8_t* changes,
+                                                  int from, int n)
 {
-    static constexpr std::uint8_t solid[2][16] = {{}, {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}};
     ByteSum sum;
-    unsigned firstBits = 0, lastBits = 0;
-    int firstAt = 0, lastAt = 0;
+    Block any = zeros();
     const auto step = [&](int i, Block kb) BLOOM_SCRATCH_INLINE {
         const Block d = applyBlock<Erase>(cov + i, kb);
-        const std::uint8_t kind = tiles[i / 16];
-        sum.add(d & load(kind == kTileMixed ? mask + i : solid[kind]));
-        const unsigned bits = laneBits(d);
-        const bool found = firstBits != 0;
-        firstAt = found ? firstAt : i;
-        firstBits = found ? firstBits : bits;
-        lastAt = bits != 0 ? i : lastAt;
-        lastBits = bits != 0 ? bits : lastBits;
+        sum.add(d & load(mask + i));
+        any = any | d;
+        store(changes + i, load(changes + i) | d);
     };
     const int lastStart = (n - 1) & ~15;
     const Block head = k(0) & lanesFrom(from);
@@ -271,13 +258,7 @@ BLOOM_SCRATCH_INLINE inline SpanResult applyRange(std::uint8_t* cov, Strengths k
         }
         step(lastStart, k(lastStart) & firstLanes(n - lastStart));
     }
-    SpanResult r;
-    r.delta = std::uint32_t(sum.total());
-    if (firstBits != 0) {
-        r.first = firstAt + std::countr_zero(firstBits);
-        r.last = lastAt + 31 - std::countl_zero(lastBits);
-    }
-    return r;
+    return {std::uint32_t(sum.total()), laneBits(any) != 0};
 }
 
 // Alpha a scaled by (255 - c) / 255, rounded to nearest: the exact shift form of the division.

@@ -3,6 +3,7 @@
 #include "engine/scratch/scratch_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -94,7 +95,7 @@ bool ScratchSurface::assign(int width, int height, std::span<const std::uint8_t>
         pixels_.clear();
         coverage_.clear();
         countedMask_.clear();
-        tileKinds_.clear();
+        changes_.clear();
         countedPixels_ = 0;
         removedSum_ = 0;
         return false;
@@ -107,6 +108,7 @@ bool ScratchSurface::assign(int width, int height, std::span<const std::uint8_t>
     pixels_.assign(rgba.begin(), rgba.end());
     hidden_.clear();
     coverage_.assign(std::size_t(stride_) * std::size_t(height), 0);
+    changes_.assign(std::size_t(stride_), 0);
     removedSum_ = 0;
     rebuildCountedMask();
     // A new surface has never been shown: the renderer's first update takes all of it.
@@ -126,14 +128,6 @@ void ScratchSurface::rebuildCountedMask()
             countedMask_[index(x, y)] = counts ? 0xFF : 0x00;
             countedPixels_ += counts ? 1 : 0;
         }
-    }
-    // Most 16-pixel tiles are wholly counted or wholly not; only mixed ones need the mask bytes.
-    tileKinds_.assign(coverage_.size() / 16, scratch_rows::kTileNone);
-    for (std::size_t t = 0; t < tileKinds_.size(); ++t) {
-        const std::uint8_t* m = countedMask_.data() + t * 16;
-        const bool all = std::all_of(m, m + 16, [](std::uint8_t b) { return b != 0; });
-        const bool none = std::none_of(m, m + 16, [](std::uint8_t b) { return b != 0; });
-        tileKinds_[t] = all ? scratch_rows::kTileAll : none ? scratch_rows::kTileNone : scratch_rows::kTileMixed;
     }
 }
 
@@ -472,19 +466,18 @@ bool ScratchSurface::applyStamps()
     int minX = width_, minY = height_, maxX = -1, maxY = -1;
     // Pixels [xs, xe) of row y from the block at a = xs & ~15 on, k(i) giving pixel a + i's
     // strengths. Blocks start on a tile, as the mask's tile kinds are kept per 16 pixels.
+    int changesFrom = width_, changesTo = 0;
     const auto apply = [&](int y, int a, int xs, int xe, const auto& k) BLOOM_SCRATCH_INLINE {
         std::uint8_t* cov = coverage_.data() + index(a, y);
         const std::uint8_t* mask = countedMask_.data() + index(a, y);
-        const std::uint8_t* tiles = tileKinds_.data() + index(a, y) / 16;
-        const scratch_rows::SpanResult r = erase ? scratch_rows::applyRange<true>(cov, k, mask, tiles, xs - a, xe - a)
-                                                 : scratch_rows::applyRange<false>(cov, k, mask, tiles, xs - a, xe - a);
-        if (r.first >= 0) {
-            delta += r.delta;
-            minX = std::min(minX, a + r.first);
-            maxX = std::max(maxX, a + r.last);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
+        std::uint8_t* changes = changes_.data() + a;
+        const scratch_rows::SpanResult r = erase ? scratch_rows::applyRange<true>(cov, k, mask, changes, xs - a, xe - a)
+                                                 : scratch_rows::applyRange<false>(cov, k, mask, changes, xs - a, xe - a);
+        delta += r.delta;
+        changesFrom = std::min(changesFrom, a);
+        changesTo = std::max(changesTo, xe);
+        minY = r.changed ? std::min(minY, y) : minY;
+        maxY = r.changed ? std::max(maxY, y) : maxY;
     };
     // The full-strength run of the stamp applied last time on row y, as [coreLo, coreHi]:
     // nothing can gain there. Empty (coreLo > coreHi) without one.
@@ -633,7 +626,19 @@ bool ScratchSurface::applyStamps()
             }
         }
     }
-    if (maxX >= 0) {
+    // The changed columns, from the changes or-ed together over the stroke; cleared for the next.
+    if (changesFrom < changesTo) {
+        std::uint8_t* changes = changes_.data();
+        for (int x = changesFrom; x < changesTo; x += 16) {
+            const unsigned bits = scratch_rows::laneBits(scratch_rows::load(changes + x));
+            scratch_rows::store(changes + x, scratch_rows::zeros());
+            if (bits != 0) {
+                minX = std::min(minX, x + std::countr_zero(bits));
+                maxX = x + 31 - std::countl_zero(bits);
+            }
+        }
+    }
+    if (maxY >= 0) {
         growDirty(minX, minY, maxX + 1, maxY + 1);
     }
     if (erase) {

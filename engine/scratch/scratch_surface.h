@@ -184,8 +184,6 @@ private:
     std::vector<std::uint8_t> countedMask_;
     // Out of sight per pixel (width * height, rows packed), or empty: everything is in sight.
     std::vector<std::uint8_t> hidden_;
-    // Per 16-pixel tile of the mask: none, all or some of its pixels count.
-    std::vector<std::uint8_t> tileKinds_;
     std::size_t countedPixels_ = 0;
     std::uint64_t removedSum_ = 0;
 
@@ -195,6 +193,9 @@ private:
     // The stamp centres of the segment being applied, and what each may skip.
     std::vector<Centre> stamps_;
     std::vector<StampCuts> cuts_;
+    // One byte per column of a row, or-ed with every change of the stroke being applied; zero
+    // between strokes.
+    std::vector<std::uint8_t> changes_;
 
     // The latest stamp applied since the coverage last started over with this brush.
     bool hasLastStamp_ = false;
