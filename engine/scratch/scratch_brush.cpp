@@ -25,6 +25,7 @@ void ScratchKernel::build(const ScratchBrush& brush, float maxRadius)
     rows_.clear();
     strengths_.clear();
     box_.clear();
+    reach_.clear();
     halfW_ = halfH_ = 0;
     radiusX_ = radiusY_ = 0.0f;
     fallsOff_ = false;
@@ -71,6 +72,9 @@ void ScratchKernel::build(const ScratchBrush& brush, float maxRadius)
         }
     }
     strengths_.insert(strengths_.end(), kRowPadding, 0);
+    for (const Span& span : rows_) {
+        reach_.push_back(span.count > 0 ? (span.count - 1) / 2 : -1);
+    }
     fallsOff_ = checkFallsOff();
     if (halfW_ <= kMaxBoxHalfW) {
         const int reach = halfW_ + kBoxMargin;

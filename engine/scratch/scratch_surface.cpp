@@ -526,6 +526,28 @@ bool ScratchSurface::applyStamps()
                 r.cut = Cut{0, 0, -kAll, kAll, -kAll, kAll};
             }
         }
+        // First, stamp by stamp, the span of each row that some stamp may change: plain loops
+        // over arrays, which the compiler turns into vector code.
+        const int rows = yTo - yFrom + 1;
+        rowFrom_.assign(std::size_t(rows), kAll);
+        rowTo_.assign(std::size_t(rows), -kAll);
+        for (std::size_t i = 0; i < stamps_.size(); ++i) {
+            const Reader& r = readers[i];
+            const int y0 = std::max(yFrom, r.y - hh);
+            const int y1 = std::min(yTo, r.y + hh);
+            const int* reach = kernel_.reachInside(y0 - r.y);
+            int* from = rowFrom_.data() + (y0 - yFrom);
+            int* to = rowTo_.data() + (y0 - yFrom);
+            const Cut cut = r.cut;
+            for (int j = 0; j <= y1 - y0; ++j) {
+                const int t = cut.sign * (2 * (y0 + j) - cut.sumY);
+                const int xs = std::max(r.x - reach[j], t > 0 ? cut.nearLo : t == 0 ? cut.tieLo : -kAll);
+                const int xe = std::min(r.x + reach[j] + 1, t > 0 ? cut.nearHi : t == 0 ? cut.tieHi : kAll);
+                const bool some = xs < xe;
+                from[j] = some ? std::min(from[j], xs) : from[j];
+                to[j] = some ? std::max(to[j], xe) : to[j];
+            }
+        }
         std::size_t lo = 0, hi = 0;
         for (int y = yFrom; y <= yTo; ++y) {
             while (hi < stamps_.size() && stamps_[hi].y - hh <= y) {
@@ -534,21 +556,14 @@ bool ScratchSurface::applyStamps()
             while (lo < hi && stamps_[lo].y + hh < y) {
                 ++lo;
             }
-            // One pass over every pixel some stamp may change, each pixel taking the strongest.
-            int x0 = kAll, x1 = -kAll;
-            int count = 0;
+            // One pass over every pixel some stamp may change, each pixel taking the strongest of
+            // the stamps reaching the row (one that gives less changes nothing).
+            int x0 = rowFrom_[std::size_t(y - yFrom)];
+            int x1 = rowTo_[std::size_t(y - yFrom)];
+            const int count = int(hi - lo);
             std::ptrdiff_t at[kMergedStamps];
-            for (std::size_t i = lo; i < hi; ++i) {
-                const Reader& r = readers[i];
-                const ScratchKernel::Row row = kernel_.rowInside(y - r.y);
-                int xs = r.x + row.firstDx;
-                int xe = xs + row.count;
-                applyCut(r.cut, y, xs, xe);
-                const bool some = xs < xe;
-                x0 = some ? std::min(x0, xs) : x0;
-                x1 = some ? std::max(x1, xe) : x1;
-                at[count] = r.box + std::ptrdiff_t(y) * boxStride;
-                count += some;
+            for (int j = 0; j < count; ++j) {
+                at[j] = readers[lo + std::size_t(j)].box + std::ptrdiff_t(y) * boxStride;
             }
             x0 = std::max(x0, 0);
             x1 = std::min(x1, width_);

@@ -196,6 +196,9 @@ private:
     // One byte per column of a row, or-ed with every change of the stroke being applied; zero
     // between strokes.
     std::vector<std::uint8_t> changes_;
+    // Per row of a merged segment, the pixels [rowFrom_, rowTo_) some stamp may change.
+    std::vector<int> rowFrom_;
+    std::vector<int> rowTo_;
 
     // The latest stamp applied since the coverage last started over with this brush.
     bool hasLastStamp_ = false;
