@@ -535,17 +535,34 @@ bool ScratchSurface::applyStamps()
             const Reader& r = readers[i];
             const int y0 = std::max(yFrom, r.y - hh);
             const int y1 = std::min(yTo, r.y + hh);
-            const int* reach = kernel_.reachInside(y0 - r.y);
-            int* from = rowFrom_.data() + (y0 - yFrom);
-            int* to = rowTo_.data() + (y0 - yFrom);
-            const Cut cut = r.cut;
-            for (int j = 0; j <= y1 - y0; ++j) {
-                const int t = cut.sign * (2 * (y0 + j) - cut.sumY);
-                const int xs = std::max(r.x - reach[j], t > 0 ? cut.nearLo : t == 0 ? cut.tieLo : -kAll);
-                const int xe = std::min(r.x + reach[j] + 1, t > 0 ? cut.nearHi : t == 0 ? cut.tieHi : kAll);
-                const bool some = xs < xe;
-                from[j] = some ? std::min(from[j], xs) : from[j];
-                to[j] = some ? std::max(to[j], xe) : to[j];
+            // Rows [ya, yb] of this stamp, kept to [keepLo, keepHi).
+            const auto rowsKept = [&](int ya, int yb, int keepLo, int keepHi) BLOOM_SCRATCH_INLINE {
+                ya = std::max(ya, y0);
+                yb = std::min(yb, y1);
+                const int* __restrict reach = kernel_.reachInside(ya - r.y);
+                int* __restrict from = rowFrom_.data() + (ya - yFrom);
+                int* __restrict to = rowTo_.data() + (ya - yFrom);
+                for (int j = 0; j <= yb - ya; ++j) {
+                    const int xs = std::max(r.x - reach[j], keepLo);
+                    const int xe = std::min(r.x + reach[j] + 1, keepHi);
+                    const bool some = xs < xe;
+                    from[j] = some ? std::min(from[j], xs) : from[j];
+                    to[j] = some ? std::max(to[j], xe) : to[j];
+                }
+            };
+            // The cut's rows in order of y: farther from the other centre, as near both (one row
+            // at most), nearer; or all as near both when the centres share a row.
+            const Cut& cut = r.cut;
+            const int below = ((cut.sumY + 1) >> 1) - 1;
+            const int above = (cut.sumY >> 1) + 1;
+            if (cut.sign == 0) {
+                rowsKept(y0, y1, cut.tieLo, cut.tieHi);
+            } else {
+                rowsKept(y0, below, cut.sign > 0 ? -kAll : cut.nearLo, cut.sign > 0 ? kAll : cut.nearHi);
+                if ((cut.sumY & 1) == 0) {
+                    rowsKept(cut.sumY >> 1, cut.sumY >> 1, cut.tieLo, cut.tieHi);
+                }
+                rowsKept(above, y1, cut.sign > 0 ? cut.nearLo : -kAll, cut.sign > 0 ? cut.nearHi : kAll);
             }
         }
         std::size_t lo = 0, hi = 0;
