@@ -545,9 +545,10 @@ bool ScratchSurface::applyStamps()
                 for (int j = 0; j <= yb - ya; ++j) {
                     const int xs = std::max(r.x - reach[j], keepLo);
                     const int xe = std::min(r.x + reach[j] + 1, keepHi);
-                    const bool some = xs < xe;
-                    from[j] = some ? std::min(from[j], xs) : from[j];
-                    to[j] = some ? std::max(to[j], xe) : to[j];
+                    // An empty span leaves the row as it is; masks rather than a branch per row.
+                    const int some = -int(xs < xe);
+                    from[j] = std::min(from[j], (xs & some) | (kAll & ~some));
+                    to[j] = std::max(to[j], (xe & some) | (-kAll & ~some));
                 }
             };
             // The cut's rows in order of y: farther from the other centre, as near both (one row
