@@ -26,6 +26,7 @@ void ScratchKernel::build(const ScratchBrush& brush, float maxRadius)
     strengths_.clear();
     box_.clear();
     reach_.clear();
+    coreReach_.clear();
     halfW_ = halfH_ = 0;
     radiusX_ = radiusY_ = 0.0f;
     fallsOff_ = false;
@@ -74,6 +75,7 @@ void ScratchKernel::build(const ScratchBrush& brush, float maxRadius)
     strengths_.insert(strengths_.end(), kRowPadding, 0);
     for (const Span& span : rows_) {
         reach_.push_back(span.count > 0 ? (span.count - 1) / 2 : -1);
+        coreReach_.push_back(span.core);
     }
     fallsOff_ = checkFallsOff();
     if (halfW_ <= kMaxBoxHalfW) {

@@ -70,6 +70,8 @@ public:
     int coreReachInside(int dy) const { return rows_[std::size_t(dy + halfH_)].core; }
     // The half-widths of the rows' non-zero spans (-1 for a row with none), from row dy on.
     const int* reachInside(int dy) const { return reach_.data() + (dy + halfH_); }
+    // The rows' coreReachInside, from row dy on.
+    const int* coreReachesInside(int dy) const { return coreReach_.data() + (dy + halfH_); }
 
     // True when the strength depends only on |dx| and |dy| and never rises away from the centre
     // along either axis: a pixel no nearer one stamp's centre than another's on both axes then
@@ -102,6 +104,7 @@ private:
     std::vector<std::uint8_t> strengths_;
     std::vector<std::uint8_t> box_;
     std::vector<int> reach_;
+    std::vector<int> coreReach_;
     int halfW_ = 0;
     int halfH_ = 0;
     float radiusX_ = 0.0f;

@@ -566,7 +566,31 @@ bool ScratchSurface::applyStamps()
                 rowsKept(above, y1, cut.sign > 0 ? cut.nearLo : -kAll, cut.sign > 0 ? cut.nearHi : kAll);
             }
         }
+        // Then the card's edges and the full-strength run of the stamp applied last time, again
+        // as plain loops over the rows.
+        for (int j = 0; j < rows; ++j) {
+            rowFrom_[std::size_t(j)] = std::max(rowFrom_[std::size_t(j)], 0);
+            rowTo_[std::size_t(j)] = std::min(rowTo_[std::size_t(j)], width_);
+        }
+        if (coreCut) {
+            const int y0 = std::max(yFrom, applied.y - hh);
+            const int y1 = std::min(yTo, applied.y + hh);
+            const int* __restrict core = kernel_.coreReachesInside(y0 - applied.y);
+            int* __restrict from = rowFrom_.data() + (y0 - yFrom);
+            int* __restrict to = rowTo_.data() + (y0 - yFrom);
+            for (int j = 0; j <= y1 - y0; ++j) {
+                const int coreLo = applied.x - core[j];
+                const int coreHi = applied.x + core[j];
+                const int x0 = from[j];
+                const int x1 = to[j];
+                const int atStart = -int((coreLo <= x0) & (x0 <= coreHi));
+                const int atEnd = -int((coreLo <= x1 - 1) & (x1 - 1 <= coreHi)) & ~atStart;
+                from[j] = ((coreHi + 1) & atStart) | (x0 & ~atStart);
+                to[j] = (coreLo & atEnd) | (x1 & ~atEnd);
+            }
+        }
         std::size_t lo = 0, hi = 0;
+        const std::uint8_t* box = kernel_.boxData();
         for (int y = yFrom; y <= yTo; ++y) {
             while (hi < stamps_.size() && stamps_[hi].y - hh <= y) {
                 ++hi;
@@ -576,50 +600,38 @@ bool ScratchSurface::applyStamps()
             }
             // One pass over every pixel some stamp may change, each pixel taking the strongest of
             // the stamps reaching the row (one that gives less changes nothing).
-            int x0 = rowFrom_[std::size_t(y - yFrom)];
-            int x1 = rowTo_[std::size_t(y - yFrom)];
-            const int count = int(hi - lo);
-            std::ptrdiff_t at[kMergedStamps];
-            for (int j = 0; j < count; ++j) {
-                at[j] = readers[lo + std::size_t(j)].box + std::ptrdiff_t(y) * boxStride;
-            }
-            x0 = std::max(x0, 0);
-            x1 = std::min(x1, width_);
-            int coreLo, coreHi;
-            coreRun(y, coreLo, coreHi);
-            if (coreLo <= x0 && x0 <= coreHi) {
-                x0 = coreHi + 1;
-            } else if (coreLo <= x1 - 1 && x1 - 1 <= coreHi) {
-                x1 = coreLo;
-            }
+            const int x0 = rowFrom_[std::size_t(y - yFrom)];
+            const int x1 = rowTo_[std::size_t(y - yFrom)];
             if (x0 >= x1) {
                 continue;
             }
+            const int count = int(hi - lo);
+            const Reader* rd = readers + lo;
+            const std::ptrdiff_t rowAt = std::ptrdiff_t(y) * boxStride;
             // Each stamp's strengths at pixel a, read in the block loop; plain scalars, so that
             // nothing waits on a vector built from them.
             const int a = x0 & ~15;
-            const std::uint8_t* box = kernel_.boxData();
             using scratch_rows::load;
             using scratch_rows::maxOf;
             if (count == 1) {
-                const std::uint8_t* k0 = box + (at[0] + a);
+                const std::uint8_t* k0 = box + (rd[0].box + rowAt + a);
                 apply(y, a, x0, x1, [k0](int i) BLOOM_SCRATCH_INLINE { return load(k0 + i); });
             } else if (count == 2) {
-                const std::uint8_t* k0 = box + (at[0] + a);
-                const std::uint8_t* k1 = box + (at[1] + a);
+                const std::uint8_t* k0 = box + (rd[0].box + rowAt + a);
+                const std::uint8_t* k1 = box + (rd[1].box + rowAt + a);
                 apply(y, a, x0, x1, [k0, k1](int i) BLOOM_SCRATCH_INLINE { return maxOf(load(k0 + i), load(k1 + i)); });
             } else if (count == 3) {
-                const std::uint8_t* k0 = box + (at[0] + a);
-                const std::uint8_t* k1 = box + (at[1] + a);
-                const std::uint8_t* k2 = box + (at[2] + a);
+                const std::uint8_t* k0 = box + (rd[0].box + rowAt + a);
+                const std::uint8_t* k1 = box + (rd[1].box + rowAt + a);
+                const std::uint8_t* k2 = box + (rd[2].box + rowAt + a);
                 apply(y, a, x0, x1, [k0, k1, k2](int i) BLOOM_SCRATCH_INLINE {
                     return maxOf(maxOf(load(k0 + i), load(k1 + i)), load(k2 + i));
                 });
             } else {
-                apply(y, a, x0, x1, [box, &at, a, count](int i) BLOOM_SCRATCH_INLINE {
-                    scratch_rows::Block b = load(box + (at[0] + a + i));
+                apply(y, a, x0, x1, [box, rd, rowAt, a, count](int i) BLOOM_SCRATCH_INLINE {
+                    scratch_rows::Block b = load(box + (rd[0].box + rowAt + a + i));
                     for (int j = 1; j < count; ++j) {
-                        b = maxOf(b, load(box + (at[j] + a + i)));
+                        b = maxOf(b, load(box + (rd[j].box + rowAt + a + i)));
                     }
                     return b;
                 });
