@@ -81,7 +81,7 @@ public:
     // Every row again over the whole box widened by kBoxMargin zeros on either side, so that the
     // stamps of one short segment can all be read at the same pixels. Kept only for kernels up
     // to kMaxBoxHalfW wide, where it costs a few times the kernel itself.
-    static constexpr int kBoxMargin = 64;
+    static constexpr int kBoxMargin = 80;
     static constexpr int kMaxBoxHalfW = 512;
     bool hasBox() const { return !box_.empty(); }
     const std::uint8_t* boxData() const { return box_.data(); }

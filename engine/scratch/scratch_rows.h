@@ -17,6 +17,7 @@
 #if defined(__SSE2__) && !defined(BLOOM_SCRATCH_PORTABLE) && !defined(BLOOM_SCRATCH_SCALAR)
 #define BLOOM_SCRATCH_SSE2 1
 #include <emmintrin.h>
+#include <immintrin.h>
 #elif (defined(__GNUC__) || defined(__clang__)) && !defined(BLOOM_SCRATCH_SCALAR)
 #define BLOOM_SCRATCH_VECTOR 1
 #endif
@@ -260,6 +261,102 @@ BLOOM_SCRATCH_INLINE inline SpanResult applyRange(std::uint8_t* cov, Strengths k
     }
     return {std::uint32_t(sum.total()), laneBits(any) != 0};
 }
+
+#if defined(BLOOM_SCRATCH_SSE2) && (defined(__GNUC__) || defined(__clang__)) && !defined(BLOOM_SCRATCH_NO_WIDE)
+#define BLOOM_SCRATCH_WIDE 1
+// 32-pixel blocks for the merged rows of a stroke, on processors with AVX2 (checked at run time,
+// as builds target plain x86-64). The functions carry their own target, so they are written
+// without lambdas, which would not inherit it.
+
+// Bytes a caller must make accessible beyond n pixels for the wide blocks.
+constexpr int kWideSlack = 31;
+
+// Set to run the 16-pixel blocks even where the wide ones would run (the tests run both).
+inline bool& wideBlocksOff()
+{
+    static bool off = false;
+    return off;
+}
+
+// Whether the wide blocks run: the processor has them and they are not turned off.
+inline bool wideBlocks()
+{
+    static const bool cpu = __builtin_cpu_supports("avx2");
+    return cpu && !wideBlocksOff();
+}
+
+#define BLOOM_SCRATCH_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// The strongest of rows k[0..rows) at pixel i; rows is N, or count when N is 0.
+template <int N>
+BLOOM_SCRATCH_AVX2 __m256i wideStrengths(const std::uint8_t* const* k, int count, int i)
+{
+    const int rows = N > 0 ? N : count;
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k[0] + i));
+    for (int j = 1; j < rows; ++j) {
+        s = _mm256_max_epu8(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k[j] + i)));
+    }
+    return s;
+}
+
+// One wide block of applyRange: coverage under strengths s, the counted change summed and
+// every change or-ed into any and into changes.
+template <bool Erase>
+BLOOM_SCRATCH_AVX2 void wideStep(std::uint8_t* cov, const std::uint8_t* mask, std::uint8_t* changes, __m256i s, __m256i& sum,
+                                 __m256i& any)
+{
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cov));
+    __m256i d;
+    if constexpr (Erase) {
+        d = _mm256_subs_epu8(s, c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cov), _mm256_add_epi8(c, d));
+    } else {
+        d = _mm256_subs_epu8(c, _mm256_xor_si256(s, _mm256_set1_epi8(-1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cov), _mm256_sub_epi8(c, d));
+    }
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask));
+    sum = _mm256_add_epi64(sum, _mm256_sad_epu8(_mm256_and_si256(d, m), _mm256_setzero_si256()));
+    any = _mm256_or_si256(any, d);
+    const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(changes));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(changes), _mm256_or_si256(was, d));
+}
+
+// applyRange with the strengths the max of rows k[0..N) (or k[0..count) when N is 0), 32
+// pixels at a time: 0 <= from < 32, from < n. The buffers must allow whole blocks up to
+// n + kWideSlack.
+template <bool Erase, int N>
+__attribute__((target("avx2"))) SpanResult applyMaxRangeWide(std::uint8_t* cov, const std::uint8_t* const* k, int count,
+                                                             const std::uint8_t* mask, std::uint8_t* changes, int from, int n)
+{
+    // Lanes from f on are kept by edge + 32 - f, the first m lanes by edge + 64 - m.
+    alignas(32) static constexpr std::uint8_t edge[96] = {
+        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0};
+    __m256i sum = _mm256_setzero_si256();
+    __m256i any = _mm256_setzero_si256();
+    const int lastStart = (n - 1) & ~31;
+    __m256i head = _mm256_and_si256(wideStrengths<N>(k, count, 0), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edge + 32 - from)));
+    if (lastStart == 0) {
+        head = _mm256_and_si256(head, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edge + 64 - n)));
+        wideStep<Erase>(cov, mask, changes, head, sum, any);
+    } else {
+        wideStep<Erase>(cov, mask, changes, head, sum, any);
+        for (int i = 32; i < lastStart; i += 32) {
+            wideStep<Erase>(cov + i, mask + i, changes + i, wideStrengths<N>(k, count, i), sum, any);
+        }
+        const __m256i tail = _mm256_and_si256(wideStrengths<N>(k, count, lastStart),
+                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edge + 64 - (n - lastStart))));
+        wideStep<Erase>(cov + lastStart, mask + lastStart, changes + lastStart, tail, sum, any);
+    }
+    alignas(32) std::uint64_t parts[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(parts), sum);
+    return {std::uint32_t(parts[0] + parts[1] + parts[2] + parts[3]), _mm256_testz_si256(any, any) == 0};
+}
+#undef BLOOM_SCRATCH_AVX2
+#endif
 
 // Alpha a scaled by (255 - c) / 255, rounded to nearest: the exact shift form of the division.
 inline std::uint32_t fadeAlpha(std::uint32_t a, std::uint32_t c)

@@ -103,6 +103,9 @@ bool ScratchSurface::assign(int width, int height, std::span<const std::uint8_t>
     width_ = width;
     height_ = height;
     static_assert(kRowSlack >= scratch_rows::kSpanSlack);
+#if defined(BLOOM_SCRATCH_WIDE)
+    static_assert(kRowSlack >= scratch_rows::kWideSlack);
+#endif
     // Rows start on 16-byte boundaries, with at least kRowSlack bytes of padding.
     stride_ = (width + kRowSlack + 15) & ~15;
     pixels_.assign(rgba.begin(), rgba.end());
@@ -467,17 +470,21 @@ bool ScratchSurface::applyStamps()
     // Pixels [xs, xe) of row y from the block at a = xs & ~15 on, k(i) giving pixel a + i's
     // strengths. Blocks start on a tile, as the mask's tile kinds are kept per 16 pixels.
     int changesFrom = width_, changesTo = 0;
+    // What row y did over [a, xe).
+    const auto account = [&](int y, int a, int xe, const scratch_rows::SpanResult& r) BLOOM_SCRATCH_INLINE {
+        delta += r.delta;
+        changesFrom = std::min(changesFrom, a);
+        changesTo = std::max(changesTo, xe);
+        minY = r.changed ? std::min(minY, y) : minY;
+        maxY = r.changed ? std::max(maxY, y) : maxY;
+    };
     const auto apply = [&](int y, int a, int xs, int xe, const auto& k) BLOOM_SCRATCH_INLINE {
         std::uint8_t* cov = coverage_.data() + index(a, y);
         const std::uint8_t* mask = countedMask_.data() + index(a, y);
         std::uint8_t* changes = changes_.data() + a;
         const scratch_rows::SpanResult r = erase ? scratch_rows::applyRange<true>(cov, k, mask, changes, xs - a, xe - a)
                                                  : scratch_rows::applyRange<false>(cov, k, mask, changes, xs - a, xe - a);
-        delta += r.delta;
-        changesFrom = std::min(changesFrom, a);
-        changesTo = std::max(changesTo, xe);
-        minY = r.changed ? std::min(minY, y) : minY;
-        maxY = r.changed ? std::max(maxY, y) : maxY;
+        account(y, a, xe, r);
     };
     // The full-strength run of the stamp applied last time on row y, as [coreLo, coreHi]:
     // nothing can gain there. Empty (coreLo > coreHi) without one.
@@ -506,7 +513,7 @@ bool ScratchSurface::applyStamps()
     // and merged in registers, so each row is one pass; otherwise stamps go one after another.
     const auto [left, right] =
         std::minmax_element(stamps_.begin(), stamps_.end(), [](const Centre& p, const Centre& q) { return p.x < q.x; });
-    if (kernel_.hasBox() && right->x - left->x <= ScratchKernel::kBoxMargin - 16 && stamps_.size() <= kMergedStamps) {
+    if (kernel_.hasBox() && right->x - left->x <= ScratchKernel::kBoxMargin - 32 && stamps_.size() <= kMergedStamps) {
         const std::ptrdiff_t boxStride = kernel_.boxStride();
         const int boxReach = kernel_.halfW() + ScratchKernel::kBoxMargin;
         constexpr int kAll = std::numeric_limits<int>::max() / 2;
@@ -591,6 +598,9 @@ bool ScratchSurface::applyStamps()
         }
         std::size_t lo = 0, hi = 0;
         const std::uint8_t* box = kernel_.boxData();
+#if defined(BLOOM_SCRATCH_WIDE)
+        const bool wide = scratch_rows::wideBlocks();
+#endif
         for (int y = yFrom; y <= yTo; ++y) {
             while (hi < stamps_.size() && stamps_[hi].y - hh <= y) {
                 ++hi;
@@ -608,9 +618,34 @@ bool ScratchSurface::applyStamps()
             const int count = int(hi - lo);
             const Reader* rd = readers + lo;
             const std::ptrdiff_t rowAt = std::ptrdiff_t(y) * boxStride;
+#if defined(BLOOM_SCRATCH_WIDE)
+            if (wide) {
+                // Wide blocks on whole 32-pixel columns, so a row's or-ed changes are stored
+                // where the next row loads them.
+                const int a = x0 & ~31;
+                const std::uint8_t* k[kMergedStamps];
+                for (int j = 0; j < count; ++j) {
+                    k[j] = box + (rd[j].box + rowAt + a);
+                }
+                std::uint8_t* cov = coverage_.data() + index(a, y);
+                const std::uint8_t* mask = countedMask_.data() + index(a, y);
+                std::uint8_t* changes = changes_.data() + a;
+                using scratch_rows::applyMaxRangeWide;
+                const auto run = [&]<int N>() {
+                    return erase ? applyMaxRangeWide<true, N>(cov, k, count, mask, changes, x0 - a, x1 - a)
+                                 : applyMaxRangeWide<false, N>(cov, k, count, mask, changes, x0 - a, x1 - a);
+                };
+                const scratch_rows::SpanResult r = count == 1   ? run.operator()<1>()
+                                                   : count == 2 ? run.operator()<2>()
+                                                   : count == 3 ? run.operator()<3>()
+                                                                : run.operator()<0>();
+                account(y, a, x1, r);
+                continue;
+            }
+#endif
+            const int a = x0 & ~15;
             // Each stamp's strengths at pixel a, read in the block loop; plain scalars, so that
             // nothing waits on a vector built from them.
-            const int a = x0 & ~15;
             using scratch_rows::load;
             using scratch_rows::maxOf;
             if (count == 1) {

@@ -126,7 +126,7 @@ public:
 private:
     // Coverage and mask rows are padded so stamping can work in whole 16-pixel blocks; the
     // padding is never read as pixels.
-    static constexpr int kRowSlack = 16;
+    static constexpr int kRowSlack = 32;
     std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(stride_) + std::size_t(x); }
     std::size_t pixelIndex(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
     // A brush wider than twice the card's larger side covers it from anywhere on it; beyond that
