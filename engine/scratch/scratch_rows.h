@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__) && !defined(BLOOM_SCRATCH_PORTABLE) && !defined(BLOOM_SCRATCH_SCALAR)
 #define BLOOM_SCRATCH_SSE2 1
@@ -321,12 +322,40 @@ BLOOM_SCRATCH_AVX2 void wideStep(std::uint8_t* cov, const std::uint8_t* mask, st
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(changes), _mm256_or_si256(was, d));
 }
 
-// applyRange with the strengths the max of rows k[0..N) (or k[0..count) when N is 0), 32
-// pixels at a time: 0 <= from < 32, from < n. The buffers must allow whole blocks up to
-// n + kWideSlack.
+// The rows of a merged segment, for mergedRowsWide: row y's pixels [rowFrom[y - yFrom],
+// rowTo[y - yFrom]) take the strongest of the stamps whose rows reach it.
+struct MergedRows {
+    std::uint8_t* cov = nullptr;         // coverage at pixel (0, 0), rows `stride` apart
+    const std::uint8_t* mask = nullptr;  // the counted mask, laid out as cov
+    std::ptrdiff_t stride = 0;
+    std::uint8_t* changes = nullptr;     // or-ed changes per column
+    const std::uint8_t* box = nullptr;   // the kernel's widened box, rows boxStride apart
+    std::ptrdiff_t boxStride = 0;
+    const std::ptrdiff_t* stampBox = nullptr;  // per stamp, the box index of pixel 0 on row 0
+    const int* stampY = nullptr;               // per stamp, its centre row, rising
+    int stamps = 0;
+    int reachY = 0;  // the kernel's half height
+    const int* rowFrom = nullptr;
+    const int* rowTo = nullptr;
+    int yFrom = 0;
+    int yTo = -1;
+};
+
+// What the merged rows did: the counted change, the changed rows (maxY < 0 when none) and the
+// columns whose changes were or-ed in.
+struct MergedResult {
+    std::uint64_t delta = 0;
+    int minY = 0;
+    int maxY = -1;
+    int changesFrom = 0;
+    int changesTo = 0;
+};
+
+// One merged row in wide blocks: the strongest of rows k[0..rows) over [from, n) of the run at
+// cov; rows is N, or count when N is 0.
 template <bool Erase, int N>
-__attribute__((target("avx2"))) SpanResult applyMaxRangeWide(std::uint8_t* cov, const std::uint8_t* const* k, int count,
-                                                             const std::uint8_t* mask, std::uint8_t* changes, int from, int n)
+BLOOM_SCRATCH_AVX2 void wideRow(std::uint8_t* cov, const std::uint8_t* const* k, int count, const std::uint8_t* mask,
+                                std::uint8_t* changes, int from, int n, __m256i& sum, __m256i& any)
 {
     // Lanes from f on are kept by edge + 32 - f, the first m lanes by edge + 64 - m.
     alignas(32) static constexpr std::uint8_t edge[96] = {
@@ -335,25 +364,72 @@ __attribute__((target("avx2"))) SpanResult applyMaxRangeWide(std::uint8_t* cov, 
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
         255, 255, 255, 255, 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
         0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0};
-    __m256i sum = _mm256_setzero_si256();
-    __m256i any = _mm256_setzero_si256();
     const int lastStart = (n - 1) & ~31;
     __m256i head = _mm256_and_si256(wideStrengths<N>(k, count, 0), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edge + 32 - from)));
     if (lastStart == 0) {
         head = _mm256_and_si256(head, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edge + 64 - n)));
         wideStep<Erase>(cov, mask, changes, head, sum, any);
-    } else {
-        wideStep<Erase>(cov, mask, changes, head, sum, any);
-        for (int i = 32; i < lastStart; i += 32) {
-            wideStep<Erase>(cov + i, mask + i, changes + i, wideStrengths<N>(k, count, i), sum, any);
+        return;
+    }
+    wideStep<Erase>(cov, mask, changes, head, sum, any);
+    for (int i = 32; i < lastStart; i += 32) {
+        wideStep<Erase>(cov + i, mask + i, changes + i, wideStrengths<N>(k, count, i), sum, any);
+    }
+    const __m256i tail = _mm256_and_si256(wideStrengths<N>(k, count, lastStart),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edge + 64 - (n - lastStart))));
+    wideStep<Erase>(cov + lastStart, mask + lastStart, changes + lastStart, tail, sum, any);
+}
+
+// Applies all the merged rows in wide blocks on whole 32-pixel columns (so a row's or-ed changes
+// are stored where the next row loads them), keeping the sum in vector lanes to the end.
+template <bool Erase>
+__attribute__((target("avx2"))) MergedResult mergedRowsWide(const MergedRows& m)
+{
+    MergedResult out;
+    out.minY = m.yTo + 1;
+    out.changesFrom = std::numeric_limits<int>::max();
+    out.changesTo = 0;
+    __m256i sum = _mm256_setzero_si256();
+    int lo = 0, hi = 0;
+    for (int y = m.yFrom; y <= m.yTo; ++y) {
+        while (hi < m.stamps && m.stampY[hi] - m.reachY <= y) {
+            ++hi;
         }
-        const __m256i tail = _mm256_and_si256(wideStrengths<N>(k, count, lastStart),
-                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edge + 64 - (n - lastStart))));
-        wideStep<Erase>(cov + lastStart, mask + lastStart, changes + lastStart, tail, sum, any);
+        while (lo < hi && m.stampY[lo] + m.reachY < y) {
+            ++lo;
+        }
+        const int x0 = m.rowFrom[y - m.yFrom];
+        const int x1 = m.rowTo[y - m.yFrom];
+        if (x0 >= x1) {
+            continue;
+        }
+        const int a = x0 & ~31;
+        const int count = hi - lo;
+        const std::uint8_t* k[8];
+        const std::ptrdiff_t rowAt = std::ptrdiff_t(y) * m.boxStride + a;
+        for (int j = 0; j < count && j < 8; ++j) {
+            k[j] = m.box + (m.stampBox[lo + j] + rowAt);
+        }
+        std::uint8_t* cov = m.cov + (std::ptrdiff_t(y) * m.stride + a);
+        const std::uint8_t* mask = m.mask + (std::ptrdiff_t(y) * m.stride + a);
+        std::uint8_t* changes = m.changes + a;
+        __m256i any = _mm256_setzero_si256();
+        switch (count) {
+        case 1: wideRow<Erase, 1>(cov, k, count, mask, changes, x0 - a, x1 - a, sum, any); break;
+        case 2: wideRow<Erase, 2>(cov, k, count, mask, changes, x0 - a, x1 - a, sum, any); break;
+        case 3: wideRow<Erase, 3>(cov, k, count, mask, changes, x0 - a, x1 - a, sum, any); break;
+        default: wideRow<Erase, 0>(cov, k, count, mask, changes, x0 - a, x1 - a, sum, any); break;
+        }
+        const bool changed = _mm256_testz_si256(any, any) == 0;
+        out.minY = changed ? std::min(out.minY, y) : out.minY;
+        out.maxY = changed ? y : out.maxY;
+        out.changesFrom = std::min(out.changesFrom, a);
+        out.changesTo = std::max(out.changesTo, x1);
     }
     alignas(32) std::uint64_t parts[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(parts), sum);
-    return {std::uint32_t(parts[0] + parts[1] + parts[2] + parts[3]), _mm256_testz_si256(any, any) == 0};
+    out.delta = parts[0] + parts[1] + parts[2] + parts[3];
+    return out;
 }
 #undef BLOOM_SCRATCH_AVX2
 #endif

@@ -596,12 +596,42 @@ bool ScratchSurface::applyStamps()
                 to[j] = (coreLo & atEnd) | (x1 & ~atEnd);
             }
         }
+        bool wideDone = false;
+#if defined(BLOOM_SCRATCH_WIDE)
+        if (scratch_rows::wideBlocks()) {
+            std::ptrdiff_t stampBox[kMergedStamps];
+            int stampY[kMergedStamps];
+            for (std::size_t i = 0; i < stamps_.size(); ++i) {
+                stampBox[i] = readers[i].box;
+                stampY[i] = readers[i].y;
+            }
+            scratch_rows::MergedRows m;
+            m.cov = coverage_.data();
+            m.mask = countedMask_.data();
+            m.stride = stride_;
+            m.changes = changes_.data();
+            m.box = kernel_.boxData();
+            m.boxStride = boxStride;
+            m.stampBox = stampBox;
+            m.stampY = stampY;
+            m.stamps = int(stamps_.size());
+            m.reachY = hh;
+            m.rowFrom = rowFrom_.data();
+            m.rowTo = rowTo_.data();
+            m.yFrom = yFrom;
+            m.yTo = yTo;
+            const scratch_rows::MergedResult r = erase ? scratch_rows::mergedRowsWide<true>(m) : scratch_rows::mergedRowsWide<false>(m);
+            delta += r.delta;
+            changesFrom = std::min(changesFrom, r.changesFrom);
+            changesTo = std::max(changesTo, r.changesTo);
+            minY = std::min(minY, r.minY);
+            maxY = std::max(maxY, r.maxY);
+            wideDone = true;
+        }
+#endif
         std::size_t lo = 0, hi = 0;
         const std::uint8_t* box = kernel_.boxData();
-#if defined(BLOOM_SCRATCH_WIDE)
-        const bool wide = scratch_rows::wideBlocks();
-#endif
-        for (int y = yFrom; y <= yTo; ++y) {
+        for (int y = yFrom; y <= (wideDone ? yFrom - 1 : yTo); ++y) {
             while (hi < stamps_.size() && stamps_[hi].y - hh <= y) {
                 ++hi;
             }
@@ -618,31 +648,6 @@ bool ScratchSurface::applyStamps()
             const int count = int(hi - lo);
             const Reader* rd = readers + lo;
             const std::ptrdiff_t rowAt = std::ptrdiff_t(y) * boxStride;
-#if defined(BLOOM_SCRATCH_WIDE)
-            if (wide) {
-                // Wide blocks on whole 32-pixel columns, so a row's or-ed changes are stored
-                // where the next row loads them.
-                const int a = x0 & ~31;
-                const std::uint8_t* k[kMergedStamps];
-                for (int j = 0; j < count; ++j) {
-                    k[j] = box + (rd[j].box + rowAt + a);
-                }
-                std::uint8_t* cov = coverage_.data() + index(a, y);
-                const std::uint8_t* mask = countedMask_.data() + index(a, y);
-                std::uint8_t* changes = changes_.data() + a;
-                using scratch_rows::applyMaxRangeWide;
-                const auto run = [&]<int N>() {
-                    return erase ? applyMaxRangeWide<true, N>(cov, k, count, mask, changes, x0 - a, x1 - a)
-                                 : applyMaxRangeWide<false, N>(cov, k, count, mask, changes, x0 - a, x1 - a);
-                };
-                const scratch_rows::SpanResult r = count == 1   ? run.operator()<1>()
-                                                   : count == 2 ? run.operator()<2>()
-                                                   : count == 3 ? run.operator()<3>()
-                                                                : run.operator()<0>();
-                account(y, a, x1, r);
-                continue;
-            }
-#endif
             const int a = x0 & ~15;
             // Each stamp's strengths at pixel a, read in the block loop; plain scalars, so that
             // nothing waits on a vector built from them.
