@@ -333,7 +333,7 @@ struct MergedRows {
     std::ptrdiff_t boxStride = 0;
     const std::ptrdiff_t* stampBox = nullptr;  // per stamp, the box index of pixel 0 on row 0
     const int* stampY = nullptr;               // per stamp, its centre row, rising
-    int stamps = 0;
+    int stamps = 0;                            // at most 8
     int reachY = 0;  // the kernel's half height
     const int* rowFrom = nullptr;
     const int* rowTo = nullptr;
@@ -383,8 +383,17 @@ BLOOM_SCRATCH_AVX2 void wideRow(std::uint8_t* cov, const std::uint8_t* const* k,
 // Applies all the merged rows in wide blocks on whole 32-pixel columns (so a row's or-ed changes
 // are stored where the next row loads them), keeping the sum in vector lanes to the end.
 template <bool Erase>
-__attribute__((target("avx2"))) MergedResult mergedRowsWide(const MergedRows& m)
+__attribute__((target("avx2"))) MergedResult mergedRowsWide(const MergedRows& rows)
 {
+    // Local copies: the byte stores below may alias anything reached through a pointer, so the
+    // compiler would otherwise load all of these again on every row.
+    const MergedRows m = rows;
+    std::ptrdiff_t stampBox[8];
+    int stampY[8];
+    for (int i = 0; i < m.stamps && i < 8; ++i) {
+        stampBox[i] = m.stampBox[i];
+        stampY[i] = m.stampY[i];
+    }
     MergedResult out;
     out.minY = m.yTo + 1;
     out.changesFrom = std::numeric_limits<int>::max();
@@ -392,10 +401,10 @@ __attribute__((target("avx2"))) MergedResult mergedRowsWide(const MergedRows& m)
     __m256i sum = _mm256_setzero_si256();
     int lo = 0, hi = 0;
     for (int y = m.yFrom; y <= m.yTo; ++y) {
-        while (hi < m.stamps && m.stampY[hi] - m.reachY <= y) {
+        while (hi < m.stamps && stampY[hi] - m.reachY <= y) {
             ++hi;
         }
-        while (lo < hi && m.stampY[lo] + m.reachY < y) {
+        while (lo < hi && stampY[lo] + m.reachY < y) {
             ++lo;
         }
         const int x0 = m.rowFrom[y - m.yFrom];
@@ -408,7 +417,7 @@ __attribute__((target("avx2"))) MergedResult mergedRowsWide(const MergedRows& m)
         const std::uint8_t* k[8];
         const std::ptrdiff_t rowAt = std::ptrdiff_t(y) * m.boxStride + a;
         for (int j = 0; j < count && j < 8; ++j) {
-            k[j] = m.box + (m.stampBox[lo + j] + rowAt);
+            k[j] = m.box + (stampBox[lo + j] + rowAt);
         }
         std::uint8_t* cov = m.cov + (std::ptrdiff_t(y) * m.stride + a);
         const std::uint8_t* mask = m.mask + (std::ptrdiff_t(y) * m.stride + a);
