@@ -443,6 +443,42 @@ __attribute__((target("avx2"))) MergedResult mergedRowsWide(const MergedRows& ro
 #undef BLOOM_SCRATCH_AVX2
 #endif
 
+// Folds one stamp's spans into rows [0, n) of a merged segment: row j's span is
+// [x - reach[j], x + reach[j] + 1) kept to [keepLo, keepHi); rows[j] grows to hold it unless it
+// is empty. Plain array code, so the compiler makes it vector code.
+BLOOM_SCRATCH_INLINE inline void foldSpansRows(int* __restrict from, int* __restrict to, const int* __restrict reach, int n,
+                                               int x, int keepLo, int keepHi)
+{
+    constexpr int kAll = std::numeric_limits<int>::max() / 2;
+    for (int j = 0; j < n; ++j) {
+        const int xs = std::max(x - reach[j], keepLo);
+        const int xe = std::min(x + reach[j] + 1, keepHi);
+        // An empty span leaves the row as it is; masks rather than a branch per row.
+        const int some = -int(xs < xe);
+        from[j] = std::min(from[j], (xs & some) | (kAll & ~some));
+        to[j] = std::max(to[j], (xe & some) | (-kAll & ~some));
+    }
+}
+
+#if defined(BLOOM_SCRATCH_WIDE)
+// The same built for AVX2, whose integer min and max plain x86-64 lacks.
+__attribute__((target("avx2"))) inline void foldSpansWide(int* from, int* to, const int* reach, int n, int x, int keepLo, int keepHi)
+{
+    foldSpansRows(from, to, reach, n, x, keepLo, keepHi);
+}
+#endif
+
+inline void foldSpans(int* from, int* to, const int* reach, int n, int x, int keepLo, int keepHi)
+{
+#if defined(BLOOM_SCRATCH_WIDE)
+    if (wideBlocks()) {
+        foldSpansWide(from, to, reach, n, x, keepLo, keepHi);
+        return;
+    }
+#endif
+    foldSpansRows(from, to, reach, n, x, keepLo, keepHi);
+}
+
 // Alpha a scaled by (255 - c) / 255, rounded to nearest: the exact shift form of the division.
 inline std::uint32_t fadeAlpha(std::uint32_t a, std::uint32_t c)
 {

@@ -546,16 +546,9 @@ bool ScratchSurface::applyStamps()
             const auto rowsKept = [&](int ya, int yb, int keepLo, int keepHi) BLOOM_SCRATCH_INLINE {
                 ya = std::max(ya, y0);
                 yb = std::min(yb, y1);
-                const int* __restrict reach = kernel_.reachInside(ya - r.y);
-                int* __restrict from = rowFrom_.data() + (ya - yFrom);
-                int* __restrict to = rowTo_.data() + (ya - yFrom);
-                for (int j = 0; j <= yb - ya; ++j) {
-                    const int xs = std::max(r.x - reach[j], keepLo);
-                    const int xe = std::min(r.x + reach[j] + 1, keepHi);
-                    // An empty span leaves the row as it is; masks rather than a branch per row.
-                    const int some = -int(xs < xe);
-                    from[j] = std::min(from[j], (xs & some) | (kAll & ~some));
-                    to[j] = std::max(to[j], (xe & some) | (-kAll & ~some));
+                if (ya <= yb) {
+                    scratch_rows::foldSpans(rowFrom_.data() + (ya - yFrom), rowTo_.data() + (ya - yFrom), kernel_.reachInside(ya - r.y),
+                                            yb - ya + 1, r.x, keepLo, keepHi);
                 }
             };
             // The cut's rows in order of y: farther from the other centre, as near both (one row
