@@ -396,8 +396,15 @@ __attribute__((target("avx2"))) MergedResult mergedRowsWide(const MergedRows& ro
     }
     MergedResult out;
     out.minY = m.yTo + 1;
-    out.changesFrom = std::numeric_limits<int>::max();
-    out.changesTo = 0;
+    // The columns the rows may change, for the caller's scan of the or-ed changes.
+    int spanFrom = std::numeric_limits<int>::max(), spanTo = 0;
+    for (int j = 0; j <= m.yTo - m.yFrom; ++j) {
+        const int some = -int(m.rowFrom[j] < m.rowTo[j]);
+        spanFrom = std::min(spanFrom, (m.rowFrom[j] & some) | (std::numeric_limits<int>::max() & ~some));
+        spanTo = std::max(spanTo, m.rowTo[j] & some);
+    }
+    out.changesFrom = spanFrom & ~31;
+    out.changesTo = spanTo;
     __m256i sum = _mm256_setzero_si256();
     int lo = 0, hi = 0;
     for (int y = m.yFrom; y <= m.yTo; ++y) {
@@ -432,8 +439,6 @@ __attribute__((target("avx2"))) MergedResult mergedRowsWide(const MergedRows& ro
         const bool changed = _mm256_testz_si256(any, any) == 0;
         out.minY = changed ? std::min(out.minY, y) : out.minY;
         out.maxY = changed ? y : out.maxY;
-        out.changesFrom = std::min(out.changesFrom, a);
-        out.changesTo = std::max(out.changesTo, x1);
     }
     alignas(32) std::uint64_t parts[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(parts), sum);
