@@ -380,6 +380,39 @@ BLOOM_SCRATCH_AVX2 void wideRow(std::uint8_t* cov, const std::uint8_t* const* k,
     wideStep<Erase>(cov + lastStart, mask + lastStart, changes + lastStart, tail, sum, any);
 }
 
+// Rows [y0, y1] of the merged rows, all reached by the same stamps (their box indices in
+// stampBox[0..rows), rows being N, or count when N is 0).
+template <bool Erase, int N>
+BLOOM_SCRATCH_AVX2 void wideBand(const MergedRows& m, int y0, int y1, const std::ptrdiff_t* stampBox, int count, __m256i& sum,
+                                 MergedResult& out)
+{
+    const int rows = N > 0 ? N : count;
+    std::ptrdiff_t at[8];
+    for (int j = 0; j < rows; ++j) {
+        at[j] = stampBox[j] + std::ptrdiff_t(y0) * m.boxStride;
+    }
+    std::ptrdiff_t line = std::ptrdiff_t(y0) * m.stride;
+    for (int y = y0; y <= y1; ++y, line += m.stride) {
+        const int x0 = m.rowFrom[y - m.yFrom];
+        const int x1 = m.rowTo[y - m.yFrom];
+        if (x0 < x1) {
+            const int a = x0 & ~31;
+            const std::uint8_t* k[8];
+            for (int j = 0; j < rows; ++j) {
+                k[j] = m.box + (at[j] + a);
+            }
+            __m256i any = _mm256_setzero_si256();
+            wideRow<Erase, N>(m.cov + (line + a), k, count, m.mask + (line + a), m.changes + a, x0 - a, x1 - a, sum, any);
+            const bool changed = _mm256_testz_si256(any, any) == 0;
+            out.minY = changed ? std::min(out.minY, y) : out.minY;
+            out.maxY = changed ? y : out.maxY;
+        }
+        for (int j = 0; j < rows; ++j) {
+            at[j] += m.boxStride;
+        }
+    }
+}
+
 // Applies all the merged rows in wide blocks on whole 32-pixel columns (so a row's or-ed changes
 // are stored where the next row loads them), keeping the sum in vector lanes to the end.
 template <bool Erase>
@@ -406,39 +439,31 @@ __attribute__((target("avx2"))) MergedResult mergedRowsWide(const MergedRows& ro
     out.changesFrom = spanFrom & ~31;
     out.changesTo = spanTo;
     __m256i sum = _mm256_setzero_si256();
+    // Bands of rows reached by the same stamps, each run with the stamps' count fixed.
     int lo = 0, hi = 0;
-    for (int y = m.yFrom; y <= m.yTo; ++y) {
+    for (int y = m.yFrom; y <= m.yTo;) {
         while (hi < m.stamps && stampY[hi] - m.reachY <= y) {
             ++hi;
         }
         while (lo < hi && stampY[lo] + m.reachY < y) {
             ++lo;
         }
-        const int x0 = m.rowFrom[y - m.yFrom];
-        const int x1 = m.rowTo[y - m.yFrom];
-        if (x0 >= x1) {
-            continue;
+        int last = m.yTo;
+        if (hi < m.stamps) {
+            last = std::min(last, stampY[hi] - m.reachY - 1);
         }
-        const int a = x0 & ~31;
+        if (lo < hi) {
+            last = std::min(last, stampY[lo] + m.reachY);
+        }
         const int count = hi - lo;
-        const std::uint8_t* k[8];
-        const std::ptrdiff_t rowAt = std::ptrdiff_t(y) * m.boxStride + a;
-        for (int j = 0; j < count && j < 8; ++j) {
-            k[j] = m.box + (stampBox[lo + j] + rowAt);
-        }
-        std::uint8_t* cov = m.cov + (std::ptrdiff_t(y) * m.stride + a);
-        const std::uint8_t* mask = m.mask + (std::ptrdiff_t(y) * m.stride + a);
-        std::uint8_t* changes = m.changes + a;
-        __m256i any = _mm256_setzero_si256();
         switch (count) {
-        case 1: wideRow<Erase, 1>(cov, k, count, mask, changes, x0 - a, x1 - a, sum, any); break;
-        case 2: wideRow<Erase, 2>(cov, k, count, mask, changes, x0 - a, x1 - a, sum, any); break;
-        case 3: wideRow<Erase, 3>(cov, k, count, mask, changes, x0 - a, x1 - a, sum, any); break;
-        default: wideRow<Erase, 0>(cov, k, count, mask, changes, x0 - a, x1 - a, sum, any); break;
+        case 0: break;
+        case 1: wideBand<Erase, 1>(m, y, last, stampBox + lo, count, sum, out); break;
+        case 2: wideBand<Erase, 2>(m, y, last, stampBox + lo, count, sum, out); break;
+        case 3: wideBand<Erase, 3>(m, y, last, stampBox + lo, count, sum, out); break;
+        default: wideBand<Erase, 0>(m, y, last, stampBox + lo, count, sum, out); break;
         }
-        const bool changed = _mm256_testz_si256(any, any) == 0;
-        out.minY = changed ? std::min(out.minY, y) : out.minY;
-        out.maxY = changed ? y : out.maxY;
+        y = last + 1;
     }
     alignas(32) std::uint64_t parts[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(parts), sum);
