@@ -84,13 +84,10 @@ public:
     static constexpr int kBoxMargin = 80;
     static constexpr int kMaxBoxHalfW = 512;
     bool hasBox() const { return !box_.empty(); }
+    // The box's rows, boxStride apart, each from offset -halfW - kBoxMargin; row dy at
+    // (dy + halfH) * boxStride.
     const std::uint8_t* boxData() const { return box_.data(); }
     int boxStride() const { return 2 * (halfW_ + kBoxMargin) + 1; }
-    // Row dy of the widened box, from offset -halfW - kBoxMargin; dy within [-halfH, halfH].
-    const std::uint8_t* boxRowInside(int dy) const
-    {
-        return box_.data() + std::size_t(dy + halfH_) * std::size_t(2 * (halfW_ + kBoxMargin) + 1);
-    }
 
 private:
     struct Span {

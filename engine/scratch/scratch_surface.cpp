@@ -467,8 +467,6 @@ bool ScratchSurface::applyStamps()
 
     std::uint64_t delta = 0;
     int minX = width_, minY = height_, maxX = -1, maxY = -1;
-    // Pixels [xs, xe) of row y from the block at a = xs & ~15 on, k(i) giving pixel a + i's
-    // strengths. Blocks start on a tile, as the mask's tile kinds are kept per 16 pixels.
     int changesFrom = width_, changesTo = 0;
     // What row y did over [a, xe).
     const auto account = [&](int y, int a, int xe, const scratch_rows::SpanResult& r) BLOOM_SCRATCH_INLINE {
@@ -478,6 +476,9 @@ bool ScratchSurface::applyStamps()
         minY = r.changed ? std::min(minY, y) : minY;
         maxY = r.changed ? std::max(maxY, y) : maxY;
     };
+    // Pixels [xs, xe) of row y from the block at a = xs & ~15 on, k(i) giving pixel a + i's
+    // strengths. Blocks start on whole 16-pixel columns, so the changes or-ed in by one row are
+    // stored where the next row loads them.
     const auto apply = [&](int y, int a, int xs, int xe, const auto& k) BLOOM_SCRATCH_INLINE {
         std::uint8_t* cov = coverage_.data() + index(a, y);
         const std::uint8_t* mask = countedMask_.data() + index(a, y);
@@ -572,9 +573,11 @@ bool ScratchSurface::applyStamps()
             rowFrom_[std::size_t(j)] = std::max(rowFrom_[std::size_t(j)], 0);
             rowTo_[std::size_t(j)] = std::min(rowTo_[std::size_t(j)], width_);
         }
-        if (coreCut) {
-            const int y0 = std::max(yFrom, applied.y - hh);
-            const int y1 = std::min(yTo, applied.y + hh);
+        const int coreFrom = std::max(yFrom, applied.y - hh);
+        const int coreTo = std::min(yTo, applied.y + hh);
+        if (coreCut && coreFrom <= coreTo) {
+            const int y0 = coreFrom;
+            const int y1 = coreTo;
             const int* __restrict core = kernel_.coreReachesInside(y0 - applied.y);
             int* __restrict from = rowFrom_.data() + (y0 - yFrom);
             int* __restrict to = rowTo_.data() + (y0 - yFrom);
