@@ -24,8 +24,12 @@ void ScratchKernel::build(const ScratchBrush& brush, float maxRadius)
 {
     rows_.clear();
     strengths_.clear();
+    box_.clear();
+    reach_.clear();
+    coreReach_.clear();
     halfW_ = halfH_ = 0;
     radiusX_ = radiusY_ = 0.0f;
+    fallsOff_ = false;
 
     const double rx = double(brush.baseRadius) * double(brush.scaleX);
     const double ry = double(brush.baseRadius) * double(brush.scaleY);
@@ -63,8 +67,47 @@ void ScratchKernel::build(const ScratchBrush& brush, float maxRadius)
             const float nx = float(dx) / radiusX_;
             strengths_.push_back(scratchBrushStrength(std::sqrt(nx * nx + ny * ny), hardness));
         }
+        const std::uint8_t* centre = strengths_.data() + span.offset + reach;
+        while (span.core < reach && centre[span.core + 1] == 255) {
+            ++span.core;
+        }
     }
     strengths_.insert(strengths_.end(), kRowPadding, 0);
+    for (const Span& span : rows_) {
+        reach_.push_back(span.count > 0 ? (span.count - 1) / 2 : -1);
+        coreReach_.push_back(span.core);
+    }
+    fallsOff_ = checkFallsOff();
+    if (halfW_ <= kMaxBoxHalfW) {
+        const int reach = halfW_ + kBoxMargin;
+        box_.reserve(std::size_t(2 * halfH_ + 1) * std::size_t(2 * reach + 1));
+        for (int dy = -halfH_; dy <= halfH_; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                box_.push_back(at(dx, dy));
+            }
+        }
+    }
+}
+
+// Mirror symmetry on both axes, no rise away from the centre along a row or a column, and each
+// row's full-strength run as recorded.
+bool ScratchKernel::checkFallsOff() const
+{
+    for (int dy = 0; dy <= halfH_; ++dy) {
+        const Row up = rowInside(-dy);
+        const Row down = rowInside(dy);
+        if (up.count != down.count || up.firstDx != down.firstDx || coreReachInside(-dy) != coreReachInside(dy)) {
+            return false;
+        }
+        for (int dx = 0; dx <= halfW_ + 1; ++dx) {
+            const std::uint8_t k = at(dx, dy);
+            if (k != at(-dx, dy) || k != at(dx, -dy) || at(dx + 1, dy) > k || at(dx, dy + 1) > k ||
+                (k == 255) != (dx <= coreReachInside(dy))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Strength at one offset, for tests and one-off queries.

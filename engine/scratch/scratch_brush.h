@@ -65,18 +65,48 @@ public:
         return {span.firstDx, span.count, strengths_.data() + span.offset};
     }
 
+    // Row dy's full-strength offsets are -coreReach..coreReach; -1 when the row has none. dy must
+    // be within [-halfH, halfH] of a non-empty kernel.
+    int coreReachInside(int dy) const { return rows_[std::size_t(dy + halfH_)].core; }
+    // The half-widths of the rows' non-zero spans (-1 for a row with none), from row dy on.
+    const int* reachInside(int dy) const { return reach_.data() + (dy + halfH_); }
+    // The rows' coreReachInside, from row dy on.
+    const int* coreReachesInside(int dy) const { return coreReach_.data() + (dy + halfH_); }
+
+    // True when the strength depends only on |dx| and |dy| and never rises away from the centre
+    // along either axis: a pixel no nearer one stamp's centre than another's on both axes then
+    // gets no more from it. Checked on the built strengths, not assumed from the formula.
+    bool fallsOffAlongAxes() const { return fallsOff_; }
+
+    // Every row again over the whole box widened by kBoxMargin zeros on either side, so that the
+    // stamps of one short segment can all be read at the same pixels. Kept only for kernels up
+    // to kMaxBoxHalfW wide, where it costs a few times the kernel itself.
+    static constexpr int kBoxMargin = 80;
+    static constexpr int kMaxBoxHalfW = 512;
+    bool hasBox() const { return !box_.empty(); }
+    // The box's rows, boxStride apart, each from offset -halfW - kBoxMargin; row dy at
+    // (dy + halfH) * boxStride.
+    const std::uint8_t* boxData() const { return box_.data(); }
+    int boxStride() const { return 2 * (halfW_ + kBoxMargin) + 1; }
+
 private:
     struct Span {
         int firstDx = 0;
         int count = 0;
+        int core = -1;
         std::size_t offset = 0;
     };
+    bool checkFallsOff() const;
     std::vector<Span> rows_;
     std::vector<std::uint8_t> strengths_;
+    std::vector<std::uint8_t> box_;
+    std::vector<int> reach_;
+    std::vector<int> coreReach_;
     int halfW_ = 0;
     int halfH_ = 0;
     float radiusX_ = 0.0f;
     float radiusY_ = 0.0f;
+    bool fallsOff_ = false;
 };
 
 // Strength of a brush at normalised distance d from its centre (1 = the rim), given its hardness.

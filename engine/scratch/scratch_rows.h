@@ -13,36 +13,33 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
+#include <limits>
 
 #if defined(__SSE2__) && !defined(BLOOM_SCRATCH_PORTABLE) && !defined(BLOOM_SCRATCH_SCALAR)
 #define BLOOM_SCRATCH_SSE2 1
 #include <emmintrin.h>
+#include <immintrin.h>
 #elif (defined(__GNUC__) || defined(__clang__)) && !defined(BLOOM_SCRATCH_SCALAR)
 #define BLOOM_SCRATCH_VECTOR 1
 #endif
 
+// The block loops are built from small lambdas; they must fold into the loop, not be called.
+#if defined(__GNUC__) || defined(__clang__)
+#define BLOOM_SCRATCH_INLINE __attribute__((always_inline))
+#else
+#define BLOOM_SCRATCH_INLINE
+#endif
+
 namespace engine::scratch_rows {
 
-// What one row of a stamp did: the fall or rise of the counted sum, and the first and last
-// changed pixel (first = -1 when nothing changed).
+// What one row of a stamp did: the fall or rise of the counted sum, and whether any pixel changed.
 struct SpanResult {
     std::uint32_t delta = 0;
-    int first = -1;
-    int last = -1;
+    bool changed = false;
 };
 
 // Bytes a caller must make accessible beyond n pixels.
 constexpr int kSpanSlack = 15;
-
-// Kinds of 16-pixel tile of the counted mask.
-constexpr std::uint8_t kTileNone = 0;
-constexpr std::uint8_t kTileAll = 1;
-constexpr std::uint8_t kTileMixed = 2;
-
-// The strengths a row is applied from: writable when they are cleared as they are read.
-template <bool ClearSource>
-using SourcePtr = std::conditional_t<ClearSource, std::uint8_t*, const std::uint8_t*>;
 
 #if defined(BLOOM_SCRATCH_SSE2)
 // Sixteen pixels' bytes.
@@ -208,12 +205,13 @@ inline Block firstLanes(int n)
     return load(table + 16 - n);
 }
 
-// dst = max(dst, src) over n bytes; both must allow n + kSpanSlack bytes.
-inline void maxInto(std::uint8_t* dst, const std::uint8_t* src, int n)
+// 0xFF in lanes n..15 (n in 0..15), 0 below.
+inline Block lanesFrom(int n)
 {
-    for (int i = 0; i < n; i += 16) {
-        store(dst + i, maxOf(load(dst + i), load(src + i)));
-    }
+    static constexpr std::uint8_t table[32] = {0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+                                               0,   0,   0,   0,   0,   255, 255, 255, 255, 255, 255,
+                                               255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    return load(table + 16 - n);
 }
 
 // One block of coverage under strengths k; returns the change (never negative): erase raises
@@ -233,59 +231,282 @@ inline Block applyBlock(std::uint8_t* cov, Block k)
     }
 }
 
-// Applies one row of strengths to coverage. With ClearSource the strengths are zeroed as they
-// are read (the scratch row is ready for the next row). cov, src and mask must allow
-// n + kSpanSlack bytes, and start on a tile: tiles[b] is the kind of block b. The mask bytes
-// are read only for mixed tiles, so a mostly solid sprite costs one stream of coverage.
-template <bool Erase, bool ClearSource>
-inline SpanResult applySpanBlocks(std::uint8_t* cov, SourcePtr<ClearSource> src, const std::uint8_t* mask,
-                                  const std::uint8_t* tiles, int n)
+// Applies strengths to pixels [from, n) of a run of coverage that starts on a 16-pixel block;
+// k(i) gives the block of strengths at pixel i. The pixels before `from` and from n on are left
+// as they are, so a stamp's row can be cut anywhere. Every change is also or-ed into `changes`
+// (one byte per pixel, like cov), so the changed columns of a whole stroke are known at its end
+// without finding each row's first and last change. 0 <= from < 16, from < n; cov, mask, changes
+// and k must allow whole blocks up to n + kSpanSlack.
+template <bool Erase, typename Strengths>
+BLOOM_SCRATCH_INLINE inline SpanResult applyRange(std::uint8_t* cov, Strengths k, const std::uint8_t* mask, std::uint8_t* changes,
+                                                  int from, int n)
 {
-    static constexpr std::uint8_t solid[2][16] = {{}, {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}};
-    SpanResult r;
-    if (n <= 0) {
-        return r;
-    }
-    const int lastBlock = (n - 1) / 16;
     ByteSum sum;
-    unsigned lastBits = 0;
-    int lastAt = 0;
-    for (int b = 0; b <= lastBlock; ++b) {
-        const int i = b * 16;
-        const Block k = load(src + i);
-        if constexpr (ClearSource) {
-            store(src + i, zeros());
+    Block any = zeros();
+    const auto step = [&](int i, Block kb) BLOOM_SCRATCH_INLINE {
+        const Block d = applyBlock<Erase>(cov + i, kb);
+        sum.add(d & load(mask + i));
+        any = any | d;
+        store(changes + i, load(changes + i) | d);
+    };
+    const int lastStart = (n - 1) & ~15;
+    const Block head = k(0) & lanesFrom(from);
+    if (lastStart == 0) {
+        step(0, head & firstLanes(n));
+    } else {
+        step(0, head);
+        for (int i = 16; i < lastStart; i += 16) {
+            step(i, k(i));
         }
-        Block d = applyBlock<Erase>(cov + i, k);
-        if (b == lastBlock) {
-            // Lanes past n belong to the padding: they may change but are not this row's pixels.
-            d = d & firstLanes(n - i);
-        }
-        const std::uint8_t kind = tiles[b];
-        sum.add(d & load(kind == kTileMixed ? mask + i : solid[kind]));
-        const unsigned bits = laneBits(d);
-        if (bits != 0) {
-            if (r.first < 0) {
-                r.first = i + std::countr_zero(bits);
-            }
-            lastBits = bits;
-            lastAt = i;
-        }
+        step(lastStart, k(lastStart) & firstLanes(n - lastStart));
     }
-    r.delta = std::uint32_t(sum.total());
-    if (r.first >= 0) {
-        r.last = lastAt + 31 - std::countl_zero(lastBits);
-    }
-    return r;
+    return {std::uint32_t(sum.total()), laneBits(any) != 0};
 }
 
-// Applies a row of strengths in the given mode; see applySpanBlocks.
-template <bool ClearSource>
-inline SpanResult applySpan(bool erase, std::uint8_t* cov, SourcePtr<ClearSource> src, const std::uint8_t* mask,
-                            const std::uint8_t* tiles, int n)
+#if defined(BLOOM_SCRATCH_SSE2) && (defined(__GNUC__) || defined(__clang__)) && !defined(BLOOM_SCRATCH_NO_WIDE)
+#define BLOOM_SCRATCH_WIDE 1
+// 32-pixel blocks for the merged rows of a stroke, on processors with AVX2 (checked at run time,
+// as builds target plain x86-64). The functions carry their own target, so they are written
+// without lambdas, which would not inherit it.
+
+// Bytes a caller must make accessible beyond n pixels for the wide blocks.
+constexpr int kWideSlack = 31;
+
+// Set to run the 16-pixel blocks even where the wide ones would run (the tests run both).
+inline bool& wideBlocksOff()
 {
-    return erase ? applySpanBlocks<true, ClearSource>(cov, src, mask, tiles, n)
-                 : applySpanBlocks<false, ClearSource>(cov, src, mask, tiles, n);
+    static bool off = false;
+    return off;
+}
+
+// Whether the wide blocks run: the processor has them and they are not turned off.
+inline bool wideBlocks()
+{
+    static const bool cpu = __builtin_cpu_supports("avx2");
+    return cpu && !wideBlocksOff();
+}
+
+#define BLOOM_SCRATCH_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// The strongest of rows k[0..rows) at pixel i; rows is N, or count when N is 0.
+template <int N>
+BLOOM_SCRATCH_AVX2 __m256i wideStrengths(const std::uint8_t* const* k, int count, int i)
+{
+    const int rows = N > 0 ? N : count;
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k[0] + i));
+    for (int j = 1; j < rows; ++j) {
+        s = _mm256_max_epu8(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k[j] + i)));
+    }
+    return s;
+}
+
+// One wide block of applyRange: coverage under strengths s, the counted change summed and
+// every change or-ed into any and into changes.
+template <bool Erase>
+BLOOM_SCRATCH_AVX2 void wideStep(std::uint8_t* cov, const std::uint8_t* mask, std::uint8_t* changes, __m256i s, __m256i& sum,
+                                 __m256i& any)
+{
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cov));
+    __m256i d;
+    if constexpr (Erase) {
+        d = _mm256_subs_epu8(s, c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cov), _mm256_add_epi8(c, d));
+    } else {
+        d = _mm256_subs_epu8(c, _mm256_xor_si256(s, _mm256_set1_epi8(-1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cov), _mm256_sub_epi8(c, d));
+    }
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask));
+    sum = _mm256_add_epi64(sum, _mm256_sad_epu8(_mm256_and_si256(d, m), _mm256_setzero_si256()));
+    any = _mm256_or_si256(any, d);
+    const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(changes));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(changes), _mm256_or_si256(was, d));
+}
+
+// The rows of a merged segment, for mergedRowsWide: row y's pixels [rowFrom[y - yFrom],
+// rowTo[y - yFrom]) take the strongest of the stamps whose rows reach it.
+struct MergedRows {
+    std::uint8_t* cov = nullptr;         // coverage at pixel (0, 0), rows `stride` apart
+    const std::uint8_t* mask = nullptr;  // the counted mask, laid out as cov
+    std::ptrdiff_t stride = 0;
+    std::uint8_t* changes = nullptr;     // or-ed changes per column
+    const std::uint8_t* box = nullptr;   // the kernel's widened box, rows boxStride apart
+    std::ptrdiff_t boxStride = 0;
+    const std::ptrdiff_t* stampBox = nullptr;  // per stamp, the box index of pixel 0 on row 0
+    const int* stampY = nullptr;               // per stamp, its centre row, rising
+    int stamps = 0;                            // at most 8
+    int reachY = 0;  // the kernel's half height
+    const int* rowFrom = nullptr;
+    const int* rowTo = nullptr;
+    int yFrom = 0;
+    int yTo = -1;
+};
+
+// What the merged rows did: the counted change, the changed rows (maxY < 0 when none) and the
+// columns whose changes were or-ed in.
+struct MergedResult {
+    std::uint64_t delta = 0;
+    int minY = 0;
+    int maxY = -1;
+    int changesFrom = 0;
+    int changesTo = 0;
+};
+
+// One merged row in wide blocks: the strongest of rows k[0..rows) over [from, n) of the run at
+// cov; rows is N, or count when N is 0.
+template <bool Erase, int N>
+BLOOM_SCRATCH_AVX2 void wideRow(std::uint8_t* cov, const std::uint8_t* const* k, int count, const std::uint8_t* mask,
+                                std::uint8_t* changes, int from, int n, __m256i& sum, __m256i& any)
+{
+    // Lanes from f on are kept by edge + 32 - f, the first m lanes by edge + 64 - m.
+    alignas(32) static constexpr std::uint8_t edge[96] = {
+        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0};
+    const int lastStart = (n - 1) & ~31;
+    __m256i head = _mm256_and_si256(wideStrengths<N>(k, count, 0), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edge + 32 - from)));
+    if (lastStart == 0) {
+        head = _mm256_and_si256(head, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edge + 64 - n)));
+        wideStep<Erase>(cov, mask, changes, head, sum, any);
+        return;
+    }
+    wideStep<Erase>(cov, mask, changes, head, sum, any);
+    for (int i = 32; i < lastStart; i += 32) {
+        wideStep<Erase>(cov + i, mask + i, changes + i, wideStrengths<N>(k, count, i), sum, any);
+    }
+    const __m256i tail = _mm256_and_si256(wideStrengths<N>(k, count, lastStart),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edge + 64 - (n - lastStart))));
+    wideStep<Erase>(cov + lastStart, mask + lastStart, changes + lastStart, tail, sum, any);
+}
+
+// Rows [y0, y1] of the merged rows, all reached by the same stamps (their box indices in
+// stampBox[0..rows), rows being N, or count when N is 0).
+template <bool Erase, int N>
+BLOOM_SCRATCH_AVX2 void wideBand(const MergedRows& m, int y0, int y1, const std::ptrdiff_t* stampBox, int count, __m256i& sum,
+                                 MergedResult& out)
+{
+    const int rows = N > 0 ? N : count;
+    std::ptrdiff_t at[8];
+    for (int j = 0; j < rows; ++j) {
+        at[j] = stampBox[j] + std::ptrdiff_t(y0) * m.boxStride;
+    }
+    std::ptrdiff_t line = std::ptrdiff_t(y0) * m.stride;
+    for (int y = y0; y <= y1; ++y, line += m.stride) {
+        const int x0 = m.rowFrom[y - m.yFrom];
+        const int x1 = m.rowTo[y - m.yFrom];
+        if (x0 < x1) {
+            const int a = x0 & ~31;
+            const std::uint8_t* k[8];
+            for (int j = 0; j < rows; ++j) {
+                k[j] = m.box + (at[j] + a);
+            }
+            __m256i any = _mm256_setzero_si256();
+            wideRow<Erase, N>(m.cov + (line + a), k, count, m.mask + (line + a), m.changes + a, x0 - a, x1 - a, sum, any);
+            const bool changed = _mm256_testz_si256(any, any) == 0;
+            out.minY = changed ? std::min(out.minY, y) : out.minY;
+            out.maxY = changed ? y : out.maxY;
+        }
+        for (int j = 0; j < rows; ++j) {
+            at[j] += m.boxStride;
+        }
+    }
+}
+
+// Applies all the merged rows in wide blocks on whole 32-pixel columns (so a row's or-ed changes
+// are stored where the next row loads them), keeping the sum in vector lanes to the end.
+template <bool Erase>
+__attribute__((target("avx2"))) MergedResult mergedRowsWide(const MergedRows& rows)
+{
+    // Local copies: the byte stores below may alias anything reached through a pointer, so the
+    // compiler would otherwise load all of these again on every row.
+    const MergedRows m = rows;
+    std::ptrdiff_t stampBox[8];
+    int stampY[8];
+    for (int i = 0; i < m.stamps && i < 8; ++i) {
+        stampBox[i] = m.stampBox[i];
+        stampY[i] = m.stampY[i];
+    }
+    MergedResult out;
+    out.minY = m.yTo + 1;
+    // The columns the rows may change, for the caller's scan of the or-ed changes.
+    int spanFrom = std::numeric_limits<int>::max(), spanTo = 0;
+    for (int j = 0; j <= m.yTo - m.yFrom; ++j) {
+        const int some = -int(m.rowFrom[j] < m.rowTo[j]);
+        spanFrom = std::min(spanFrom, (m.rowFrom[j] & some) | (std::numeric_limits<int>::max() & ~some));
+        spanTo = std::max(spanTo, m.rowTo[j] & some);
+    }
+    out.changesFrom = spanFrom & ~31;
+    out.changesTo = spanTo;
+    __m256i sum = _mm256_setzero_si256();
+    // Bands of rows reached by the same stamps, each run with the stamps' count fixed.
+    int lo = 0, hi = 0;
+    for (int y = m.yFrom; y <= m.yTo;) {
+        while (hi < m.stamps && stampY[hi] - m.reachY <= y) {
+            ++hi;
+        }
+        while (lo < hi && stampY[lo] + m.reachY < y) {
+            ++lo;
+        }
+        int last = m.yTo;
+        if (hi < m.stamps) {
+            last = std::min(last, stampY[hi] - m.reachY - 1);
+        }
+        if (lo < hi) {
+            last = std::min(last, stampY[lo] + m.reachY);
+        }
+        const int count = hi - lo;
+        switch (count) {
+        case 0: break;
+        case 1: wideBand<Erase, 1>(m, y, last, stampBox + lo, count, sum, out); break;
+        case 2: wideBand<Erase, 2>(m, y, last, stampBox + lo, count, sum, out); break;
+        case 3: wideBand<Erase, 3>(m, y, last, stampBox + lo, count, sum, out); break;
+        default: wideBand<Erase, 0>(m, y, last, stampBox + lo, count, sum, out); break;
+        }
+        y = last + 1;
+    }
+    alignas(32) std::uint64_t parts[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(parts), sum);
+    out.delta = parts[0] + parts[1] + parts[2] + parts[3];
+    return out;
+}
+#undef BLOOM_SCRATCH_AVX2
+#endif
+
+// Folds one stamp's spans into rows [0, n) of a merged segment: row j's span is
+// [x - reach[j], x + reach[j] + 1) kept to [keepLo, keepHi); rows[j] grows to hold it unless it
+// is empty. Plain array code, so the compiler makes it vector code.
+BLOOM_SCRATCH_INLINE inline void foldSpansRows(int* __restrict from, int* __restrict to, const int* __restrict reach, int n,
+                                               int x, int keepLo, int keepHi)
+{
+    constexpr int kAll = std::numeric_limits<int>::max() / 2;
+    for (int j = 0; j < n; ++j) {
+        const int xs = std::max(x - reach[j], keepLo);
+        const int xe = std::min(x + reach[j] + 1, keepHi);
+        // An empty span leaves the row as it is; masks rather than a branch per row.
+        const int some = -int(xs < xe);
+        from[j] = std::min(from[j], (xs & some) | (kAll & ~some));
+        to[j] = std::max(to[j], (xe & some) | (-kAll & ~some));
+    }
+}
+
+#if defined(BLOOM_SCRATCH_WIDE)
+// The same built for AVX2, whose integer min and max plain x86-64 lacks.
+__attribute__((target("avx2"))) inline void foldSpansWide(int* from, int* to, const int* reach, int n, int x, int keepLo, int keepHi)
+{
+    foldSpansRows(from, to, reach, n, x, keepLo, keepHi);
+}
+#endif
+
+inline void foldSpans(int* from, int* to, const int* reach, int n, int x, int keepLo, int keepHi)
+{
+#if defined(BLOOM_SCRATCH_WIDE)
+    if (wideBlocks()) {
+        foldSpansWide(from, to, reach, n, x, keepLo, keepHi);
+        return;
+    }
+#endif
+    foldSpansRows(from, to, reach, n, x, keepLo, keepHi);
 }
 
 // Alpha a scaled by (255 - c) / 255, rounded to nearest: the exact shift form of the division.

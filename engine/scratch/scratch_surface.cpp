@@ -3,6 +3,7 @@
 #include "engine/scratch/scratch_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -94,8 +95,7 @@ bool ScratchSurface::assign(int width, int height, std::span<const std::uint8_t>
         pixels_.clear();
         coverage_.clear();
         countedMask_.clear();
-        tileKinds_.clear();
-        rowBuffer_.clear();
+        changes_.clear();
         countedPixels_ = 0;
         removedSum_ = 0;
         return false;
@@ -103,12 +103,15 @@ bool ScratchSurface::assign(int width, int height, std::span<const std::uint8_t>
     width_ = width;
     height_ = height;
     static_assert(kRowSlack >= scratch_rows::kSpanSlack);
+#if defined(BLOOM_SCRATCH_WIDE)
+    static_assert(kRowSlack >= scratch_rows::kWideSlack);
+#endif
     // Rows start on 16-byte boundaries, with at least kRowSlack bytes of padding.
     stride_ = (width + kRowSlack + 15) & ~15;
     pixels_.assign(rgba.begin(), rgba.end());
     hidden_.clear();
     coverage_.assign(std::size_t(stride_) * std::size_t(height), 0);
-    rowBuffer_.assign(std::size_t(stride_) + kRowSlack, 0);
+    changes_.assign(std::size_t(stride_), 0);
     removedSum_ = 0;
     rebuildCountedMask();
     // A new surface has never been shown: the renderer's first update takes all of it.
@@ -128,14 +131,6 @@ void ScratchSurface::rebuildCountedMask()
             countedMask_[index(x, y)] = counts ? 0xFF : 0x00;
             countedPixels_ += counts ? 1 : 0;
         }
-    }
-    // Most 16-pixel tiles are wholly counted or wholly not; only mixed ones need the mask bytes.
-    tileKinds_.assign(coverage_.size() / 16, scratch_rows::kTileNone);
-    for (std::size_t t = 0; t < tileKinds_.size(); ++t) {
-        const std::uint8_t* m = countedMask_.data() + t * 16;
-        const bool all = std::all_of(m, m + 16, [](std::uint8_t b) { return b != 0; });
-        const bool none = std::none_of(m, m + 16, [](std::uint8_t b) { return b != 0; });
-        tileKinds_[t] = all ? scratch_rows::kTileAll : none ? scratch_rows::kTileNone : scratch_rows::kTileMixed;
     }
 }
 
@@ -376,13 +371,80 @@ void ScratchSurface::addStamp(float x, float y)
     stamps_.push_back(c);
 }
 
-// Applies the queued stamps row by row; the result is the same as stamping them one after another.
+// What `other` leaves of `self`'s rows. With a kernel that falls off along both axes, a pixel no
+// farther from the other centre than from this one on either axis gets at least as much from the
+// other stamp, so this one may skip it. Exactly equidistant pixels are skipped by one of the two
+// only: by `self` unless it wins ties.
+ScratchSurface::Cut ScratchSurface::makeCut(const Centre& self, const Centre& other, bool winsTies)
+{
+    constexpr int kAll = std::numeric_limits<int>::max() / 2;
+    Cut cut;
+    cut.sign = other.y > self.y ? 1 : other.y < self.y ? -1 : 0;
+    cut.sumY = self.y + other.y;
+    const int sumX = self.x + other.x;
+    // Kept: x strictly nearer self (2x below sumX when the other lies to the right).
+    if (other.x > self.x) {
+        cut.nearLo = -kAll;
+        cut.nearHi = (sumX + 1) >> 1;
+    } else if (other.x < self.x) {
+        cut.nearLo = (sumX >> 1) + 1;
+        cut.nearHi = kAll;
+    } else {
+        cut.nearLo = kAll;
+        cut.nearHi = -kAll;
+    }
+    cut.tieLo = cut.nearLo;
+    cut.tieHi = cut.nearHi;
+    if (winsTies) {
+        // On rows as near both, kept: x no nearer the other.
+        if (other.x > self.x) {
+            cut.tieHi = (sumX >> 1) + 1;
+        } else if (other.x < self.x) {
+            cut.tieLo = (sumX + 1) >> 1;
+        } else {
+            cut.tieLo = -kAll;
+            cut.tieHi = kAll;
+        }
+    }
+    return cut;
+}
+
+// Each queued stamp may skip what its neighbours along the stroke give at least as much of, and
+// what the stamp applied last time already gave. A stamp wins ties against the one after it, so
+// every skipped pixel leads, through stamps giving no less, to one that is applied.
+void ScratchSurface::cutStamps(const Centre* applied)
+{
+    cuts_.assign(stamps_.size(), StampCuts{});
+    if (!kernel_.fallsOffAlongAxes()) {
+        return;
+    }
+    for (std::size_t i = 0; i < stamps_.size(); ++i) {
+        StampCuts& sc = cuts_[i];
+        // The cut by the stamp applied last time comes first: merged rows take only that one.
+        if (applied != nullptr) {
+            sc.cut[sc.count++] = makeCut(stamps_[i], *applied, false);
+        }
+        if (i > 0) {
+            sc.cut[sc.count++] = makeCut(stamps_[i], stamps_[i - 1], false);
+        }
+        if (i + 1 < stamps_.size()) {
+            sc.cut[sc.count++] = makeCut(stamps_[i], stamps_[i + 1], true);
+        }
+    }
+}
+
+// Applies the queued stamps row by row, each straight onto the coverage over the part of its row
+// that no other stamp covers as strongly; the result is the same as stamping them one after
+// another, since each pixel ends at the strongest of them however they are ordered.
 //
 // Coverage only moves toward the mode's far end until the surface starts over, so after a stamp
 // at c it holds at least that stamp's strengths everywhere: a new stamp at c changes nothing. A
-// frame's stroke begins where the last one ended, so its first stamp is such a repeat.
+// frame's stroke begins where the last one ended, so its first stamp is such a repeat, and the
+// next ones need not touch what it covered at full strength.
 bool ScratchSurface::applyStamps()
 {
+    const bool hadApplied = hasLastStamp_;
+    const Centre applied = lastStamp_;
     if (hasLastStamp_) {
         std::erase_if(stamps_, [&](const Centre& c) { return c.x == lastStamp_.x && c.y == lastStamp_.y; });
     }
@@ -396,6 +458,8 @@ bool ScratchSurface::applyStamps()
     if (stamps_.front().y > stamps_.back().y) {
         std::reverse(stamps_.begin(), stamps_.end());
     }
+    cutStamps(hadApplied ? &applied : nullptr);
+    const bool coreCut = hadApplied && kernel_.fallsOffAlongAxes();
     const int hh = kernel_.halfH();
     const bool erase = mode_ == ScratchMode::Erase;
     const int yFrom = std::max(0, stamps_.front().y - hh);
@@ -403,35 +467,259 @@ bool ScratchSurface::applyStamps()
 
     std::uint64_t delta = 0;
     int minX = width_, minY = height_, maxX = -1, maxY = -1;
-    std::size_t lo = 0, hi = 0;
-    for (int y = yFrom; y <= yTo; ++y) {
-        while (hi < stamps_.size() && stamps_[hi].y - hh <= y) {
-            ++hi;
-        }
-        while (lo < hi && stamps_[lo].y + hh < y) {
-            ++lo;
-        }
-        const MergedRow m = hi - lo == 1 ? singleRow(y, stamps_[lo]) : mergeRow(y, lo, hi);
-        if (m.x0 >= m.x1) {
-            continue;
-        }
-        std::uint8_t* cov = coverage_.data() + index(m.x0, y);
-        const std::uint8_t* mask = countedMask_.data() + index(m.x0, y);
-        const std::uint8_t* tiles = tileKinds_.data() + index(m.x0, y) / 16;
-        const int n = m.x1 - m.x0;
-        const scratch_rows::SpanResult r =
-            m.merged ? scratch_rows::applySpan<true>(erase, cov, rowBuffer_.data() + m.x0, mask, tiles, n)
-                     : scratch_rows::applySpan<false>(erase, cov, m.direct, mask, tiles, n);
-        if (r.first < 0) {
-            continue;
-        }
+    int changesFrom = width_, changesTo = 0;
+    // What row y did over [a, xe).
+    const auto account = [&](int y, int a, int xe, const scratch_rows::SpanResult& r) BLOOM_SCRATCH_INLINE {
         delta += r.delta;
-        minX = std::min(minX, m.x0 + r.first);
-        maxX = std::max(maxX, m.x0 + r.last);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
+        changesFrom = std::min(changesFrom, a);
+        changesTo = std::max(changesTo, xe);
+        minY = r.changed ? std::min(minY, y) : minY;
+        maxY = r.changed ? std::max(maxY, y) : maxY;
+    };
+    // Pixels [xs, xe) of row y from the block at a = xs & ~15 on, k(i) giving pixel a + i's
+    // strengths. Blocks start on whole 16-pixel columns, so the changes or-ed in by one row are
+    // stored where the next row loads them.
+    const auto apply = [&](int y, int a, int xs, int xe, const auto& k) BLOOM_SCRATCH_INLINE {
+        std::uint8_t* cov = coverage_.data() + index(a, y);
+        const std::uint8_t* mask = countedMask_.data() + index(a, y);
+        std::uint8_t* changes = changes_.data() + a;
+        const scratch_rows::SpanResult r = erase ? scratch_rows::applyRange<true>(cov, k, mask, changes, xs - a, xe - a)
+                                                 : scratch_rows::applyRange<false>(cov, k, mask, changes, xs - a, xe - a);
+        account(y, a, xe, r);
+    };
+    // The full-strength run of the stamp applied last time on row y, as [coreLo, coreHi]:
+    // nothing can gain there. Empty (coreLo > coreHi) without one.
+    const auto coreRun = [&](int y, int& coreLo, int& coreHi) BLOOM_SCRATCH_INLINE {
+        coreLo = 1;
+        coreHi = 0;
+        if (coreCut && y - applied.y >= -hh && y - applied.y <= hh) {
+            const int reach = kernel_.coreReachInside(y - applied.y);
+            coreLo = applied.x - reach;
+            coreHi = applied.x + reach;
+        }
+    };
+    // Where the kept pixels [xs, xe) of a row lie under a cut.
+    const auto applyCut = [](const Cut& cut, int y, int& xs, int& xe) BLOOM_SCRATCH_INLINE {
+        const int t = cut.sign * (2 * y - cut.sumY);
+        if (t > 0) {
+            xs = std::max(xs, cut.nearLo);
+            xe = std::min(xe, cut.nearHi);
+        } else if (t == 0) {
+            xs = std::max(xs, cut.tieLo);
+            xe = std::min(xe, cut.tieHi);
+        }
+    };
+
+    // The stamps of a short segment are read at the same pixels from the kernel's widened box
+    // and merged in registers, so each row is one pass; otherwise stamps go one after another.
+    const auto [left, right] =
+        std::minmax_element(stamps_.begin(), stamps_.end(), [](const Centre& p, const Centre& q) { return p.x < q.x; });
+    if (kernel_.hasBox() && right->x - left->x <= ScratchKernel::kBoxMargin - 32 && stamps_.size() <= kMergedStamps) {
+        const std::ptrdiff_t boxStride = kernel_.boxStride();
+        const int boxReach = kernel_.halfW() + ScratchKernel::kBoxMargin;
+        constexpr int kAll = std::numeric_limits<int>::max() / 2;
+        Reader readers[kMergedStamps];
+        for (std::size_t i = 0; i < stamps_.size(); ++i) {
+            const Centre& c = stamps_[i];
+            Reader& r = readers[i];
+            r.x = c.x;
+            r.y = c.y;
+            // Index in the box of pixel x on row y: y * boxStride + x + box.
+            r.box = std::ptrdiff_t(hh - c.y) * boxStride + boxReach - c.x;
+            // Where one stamp of the segment gives no less than another is inside the pass
+            // anyway, so only the cut by the stamp applied last time narrows it.
+            if (coreCut) {
+                r.cut = cuts_[i].cut[0];
+            } else {
+                r.cut = Cut{0, 0, -kAll, kAll, -kAll, kAll};
+            }
+        }
+        // First, stamp by stamp, the span of each row that some stamp may change: plain loops
+        // over arrays, which the compiler turns into vector code.
+        const int rows = yTo - yFrom + 1;
+        rowFrom_.assign(std::size_t(rows), kAll);
+        rowTo_.assign(std::size_t(rows), -kAll);
+        for (std::size_t i = 0; i < stamps_.size(); ++i) {
+            const Reader& r = readers[i];
+            const int y0 = std::max(yFrom, r.y - hh);
+            const int y1 = std::min(yTo, r.y + hh);
+            // Rows [ya, yb] of this stamp, kept to [keepLo, keepHi).
+            const auto rowsKept = [&](int ya, int yb, int keepLo, int keepHi) BLOOM_SCRATCH_INLINE {
+                ya = std::max(ya, y0);
+                yb = std::min(yb, y1);
+                if (ya <= yb) {
+                    scratch_rows::foldSpans(rowFrom_.data() + (ya - yFrom), rowTo_.data() + (ya - yFrom), kernel_.reachInside(ya - r.y),
+                                            yb - ya + 1, r.x, keepLo, keepHi);
+                }
+            };
+            // The cut's rows in order of y: farther from the other centre, as near both (one row
+            // at most), nearer; or all as near both when the centres share a row.
+            const Cut& cut = r.cut;
+            const int below = ((cut.sumY + 1) >> 1) - 1;
+            const int above = (cut.sumY >> 1) + 1;
+            if (cut.sign == 0) {
+                rowsKept(y0, y1, cut.tieLo, cut.tieHi);
+            } else {
+                rowsKept(y0, below, cut.sign > 0 ? -kAll : cut.nearLo, cut.sign > 0 ? kAll : cut.nearHi);
+                if ((cut.sumY & 1) == 0) {
+                    rowsKept(cut.sumY >> 1, cut.sumY >> 1, cut.tieLo, cut.tieHi);
+                }
+                rowsKept(above, y1, cut.sign > 0 ? cut.nearLo : -kAll, cut.sign > 0 ? cut.nearHi : kAll);
+            }
+        }
+        // Then the card's edges and the full-strength run of the stamp applied last time, again
+        // as plain loops over the rows.
+        for (int j = 0; j < rows; ++j) {
+            rowFrom_[std::size_t(j)] = std::max(rowFrom_[std::size_t(j)], 0);
+            rowTo_[std::size_t(j)] = std::min(rowTo_[std::size_t(j)], width_);
+        }
+        const int coreFrom = std::max(yFrom, applied.y - hh);
+        const int coreTo = std::min(yTo, applied.y + hh);
+        if (coreCut && coreFrom <= coreTo) {
+            const int y0 = coreFrom;
+            const int y1 = coreTo;
+            const int* __restrict core = kernel_.coreReachesInside(y0 - applied.y);
+            int* __restrict from = rowFrom_.data() + (y0 - yFrom);
+            int* __restrict to = rowTo_.data() + (y0 - yFrom);
+            for (int j = 0; j <= y1 - y0; ++j) {
+                const int coreLo = applied.x - core[j];
+                const int coreHi = applied.x + core[j];
+                const int x0 = from[j];
+                const int x1 = to[j];
+                const int atStart = -int((coreLo <= x0) & (x0 <= coreHi));
+                const int atEnd = -int((coreLo <= x1 - 1) & (x1 - 1 <= coreHi)) & ~atStart;
+                from[j] = ((coreHi + 1) & atStart) | (x0 & ~atStart);
+                to[j] = (coreLo & atEnd) | (x1 & ~atEnd);
+            }
+        }
+        bool wideDone = false;
+#if defined(BLOOM_SCRATCH_WIDE)
+        if (scratch_rows::wideBlocks()) {
+            std::ptrdiff_t stampBox[kMergedStamps];
+            int stampY[kMergedStamps];
+            for (std::size_t i = 0; i < stamps_.size(); ++i) {
+                stampBox[i] = readers[i].box;
+                stampY[i] = readers[i].y;
+            }
+            scratch_rows::MergedRows m;
+            m.cov = coverage_.data();
+            m.mask = countedMask_.data();
+            m.stride = stride_;
+            m.changes = changes_.data();
+            m.box = kernel_.boxData();
+            m.boxStride = boxStride;
+            m.stampBox = stampBox;
+            m.stampY = stampY;
+            m.stamps = int(stamps_.size());
+            m.reachY = hh;
+            m.rowFrom = rowFrom_.data();
+            m.rowTo = rowTo_.data();
+            m.yFrom = yFrom;
+            m.yTo = yTo;
+            const scratch_rows::MergedResult r = erase ? scratch_rows::mergedRowsWide<true>(m) : scratch_rows::mergedRowsWide<false>(m);
+            delta += r.delta;
+            changesFrom = std::min(changesFrom, r.changesFrom);
+            changesTo = std::max(changesTo, r.changesTo);
+            minY = std::min(minY, r.minY);
+            maxY = std::max(maxY, r.maxY);
+            wideDone = true;
+        }
+#endif
+        std::size_t lo = 0, hi = 0;
+        const std::uint8_t* box = kernel_.boxData();
+        for (int y = yFrom; y <= (wideDone ? yFrom - 1 : yTo); ++y) {
+            while (hi < stamps_.size() && stamps_[hi].y - hh <= y) {
+                ++hi;
+            }
+            while (lo < hi && stamps_[lo].y + hh < y) {
+                ++lo;
+            }
+            // One pass over every pixel some stamp may change, each pixel taking the strongest of
+            // the stamps reaching the row (one that gives less changes nothing).
+            const int x0 = rowFrom_[std::size_t(y - yFrom)];
+            const int x1 = rowTo_[std::size_t(y - yFrom)];
+            if (x0 >= x1) {
+                continue;
+            }
+            const int count = int(hi - lo);
+            const Reader* rd = readers + lo;
+            const std::ptrdiff_t rowAt = std::ptrdiff_t(y) * boxStride;
+            const int a = x0 & ~15;
+            // Each stamp's strengths at pixel a, read in the block loop; plain scalars, so that
+            // nothing waits on a vector built from them.
+            using scratch_rows::load;
+            using scratch_rows::maxOf;
+            if (count == 1) {
+                const std::uint8_t* k0 = box + (rd[0].box + rowAt + a);
+                apply(y, a, x0, x1, [k0](int i) BLOOM_SCRATCH_INLINE { return load(k0 + i); });
+            } else if (count == 2) {
+                const std::uint8_t* k0 = box + (rd[0].box + rowAt + a);
+                const std::uint8_t* k1 = box + (rd[1].box + rowAt + a);
+                apply(y, a, x0, x1, [k0, k1](int i) BLOOM_SCRATCH_INLINE { return maxOf(load(k0 + i), load(k1 + i)); });
+            } else if (count == 3) {
+                const std::uint8_t* k0 = box + (rd[0].box + rowAt + a);
+                const std::uint8_t* k1 = box + (rd[1].box + rowAt + a);
+                const std::uint8_t* k2 = box + (rd[2].box + rowAt + a);
+                apply(y, a, x0, x1, [k0, k1, k2](int i) BLOOM_SCRATCH_INLINE {
+                    return maxOf(maxOf(load(k0 + i), load(k1 + i)), load(k2 + i));
+                });
+            } else {
+                apply(y, a, x0, x1, [box, rd, rowAt, a, count](int i) BLOOM_SCRATCH_INLINE {
+                    scratch_rows::Block b = load(box + (rd[0].box + rowAt + a + i));
+                    for (int j = 1; j < count; ++j) {
+                        b = maxOf(b, load(box + (rd[j].box + rowAt + a + i)));
+                    }
+                    return b;
+                });
+            }
+        }
+    } else {
+        std::size_t lo = 0, hi = 0;
+        for (int y = yFrom; y <= yTo; ++y) {
+            while (hi < stamps_.size() && stamps_[hi].y - hh <= y) {
+                ++hi;
+            }
+            while (lo < hi && stamps_[lo].y + hh < y) {
+                ++lo;
+            }
+            int coreLo, coreHi;
+            coreRun(y, coreLo, coreHi);
+            for (std::size_t i = lo; i < hi; ++i) {
+                const Centre& c = stamps_[i];
+                const ScratchKernel::Row row = kernel_.rowInside(y - c.y);
+                const int rowX0 = c.x + row.firstDx;
+                int xs = std::max(0, rowX0);
+                int xe = std::min(width_, rowX0 + row.count);
+                const StampCuts& sc = cuts_[i];
+                for (int j = 0; j < sc.count; ++j) {
+                    applyCut(sc.cut[j], y, xs, xe);
+                }
+                if (coreLo <= xs && xs <= coreHi) {
+                    xs = coreHi + 1;
+                } else if (coreLo <= xe - 1 && xe - 1 <= coreHi) {
+                    xe = coreLo;
+                }
+                if (xs < xe) {
+                    const int a = xs & ~15;
+                    const std::uint8_t* k = row.strength + (a - rowX0);
+                    apply(y, a, xs, xe, [k](int x) BLOOM_SCRATCH_INLINE { return scratch_rows::load(k + x); });
+                }
+            }
+        }
     }
-    if (maxX >= 0) {
+    // The changed columns, from the changes or-ed together over the stroke; cleared for the next.
+    if (changesFrom < changesTo) {
+        std::uint8_t* changes = changes_.data();
+        for (int x = changesFrom; x < changesTo; x += 16) {
+            const unsigned bits = scratch_rows::laneBits(scratch_rows::load(changes + x));
+            scratch_rows::store(changes + x, scratch_rows::zeros());
+            if (bits != 0) {
+                minX = std::min(minX, x + std::countr_zero(bits));
+                maxX = x + 31 - std::countl_zero(bits);
+            }
+        }
+    }
+    if (maxY >= 0) {
         growDirty(minX, minY, maxX + 1, maxY + 1);
     }
     if (erase) {
@@ -440,42 +728,6 @@ bool ScratchSurface::applyStamps()
         removedSum_ -= delta;
     }
     return delta != 0;
-}
-
-// Row y of one stamp, read straight from its kernel row; x0 starts on a 16-pixel tile.
-ScratchSurface::MergedRow ScratchSurface::singleRow(int y, const Centre& c) const
-{
-    const ScratchKernel::Row row = kernel_.rowInside(y - c.y);
-    const int rowX0 = c.x + row.firstDx;
-    MergedRow out;
-    out.x0 = std::max(0, rowX0) & ~15;
-    out.x1 = std::min(width_, rowX0 + row.count);
-    out.direct = row.strength + (out.x0 - rowX0);
-    return out;
-}
-
-// The strongest of the stamps [lo, hi) at each pixel of row y, merged (max) into the scratch
-// row, so each pixel of coverage is written once however many stamps overlap it. Blocks start
-// on multiples of 16 pixels, so a block stored by one stamp is loaded whole by the next.
-ScratchSurface::MergedRow ScratchSurface::mergeRow(int y, std::size_t lo, std::size_t hi)
-{
-    MergedRow out;
-    out.x0 = width_;
-    out.merged = true;
-    for (std::size_t i = lo; i < hi; ++i) {
-        const ScratchKernel::Row row = kernel_.rowInside(y - stamps_[i].y);
-        const int rowX0 = stamps_[i].x + row.firstDx;
-        const int xs = std::max(0, rowX0);
-        const int xe = std::min(width_, rowX0 + row.count);
-        if (xs >= xe) {
-            continue;
-        }
-        const int xa = xs & ~15;
-        scratch_rows::maxInto(rowBuffer_.data() + xa, row.strength + (xa - rowX0), xe - xa);
-        out.x0 = std::min(out.x0, xa);
-        out.x1 = std::max(out.x1, xe);
-    }
-    return out;
 }
 
 // Adds a half-open rectangle to the dirty region.

@@ -126,7 +126,7 @@ public:
 private:
     // Coverage and mask rows are padded so stamping can work in whole 16-pixel blocks; the
     // padding is never read as pixels.
-    static constexpr int kRowSlack = 16;
+    static constexpr int kRowSlack = 32;
     std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(stride_) + std::size_t(x); }
     std::size_t pixelIndex(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
     // A brush wider than twice the card's larger side covers it from anywhere on it; beyond that
@@ -139,20 +139,39 @@ private:
     bool strokeSegment(float x0, float y0, float x1, float y1);
     void addStamp(float x, float y);
     bool applyStamps();
-    // A row's merged strengths for pixels [x0, x1): one stamp's kernel row, or the scratch row
-    // when stamps overlap (merged).
-    struct MergedRow {
-        int x0 = 0;
-        int x1 = 0;
-        const std::uint8_t* direct = nullptr;
-        bool merged = false;
-    };
     struct Centre {
         int x;
         int y;
     };
-    MergedRow singleRow(int y, const Centre& c) const;
-    MergedRow mergeRow(int y, std::size_t lo, std::size_t hi);
+    // What one other stamp leaves of a stamp's rows: on rows nearer the other centre the pixels
+    // [nearLo, nearHi) are kept, on rows as near both [tieLo, tieHi), on the others all of them.
+    // A row is nearer when sign * (2y - sumY) > 0 and as near when it is 0.
+    struct Cut {
+        int sign = 0;
+        int sumY = 0;
+        int nearLo = 0;
+        int nearHi = 0;
+        int tieLo = 0;
+        int tieHi = 0;
+    };
+    // The cuts of one queued stamp: by its neighbours along the stroke and by the stamp applied
+    // last time.
+    struct StampCuts {
+        Cut cut[3];
+        int count = 0;
+    };
+    // A stamp of a segment whose rows are merged in one pass: its centre, where its strengths lie
+    // in the kernel's widened box, and the cut by the stamp applied last time.
+    struct Reader {
+        int x = 0;
+        int y = 0;
+        std::ptrdiff_t box = 0;
+        Cut cut;
+    };
+    // Segments of up to this many stamps are merged in one pass per row.
+    static constexpr std::size_t kMergedStamps = 8;
+    static Cut makeCut(const Centre& self, const Centre& other, bool winsTies);
+    void cutStamps(const Centre* applied);
     void growDirty(int x0, int y0, int x1, int y1);
 
     int width_ = 0;
@@ -165,17 +184,22 @@ private:
     std::vector<std::uint8_t> countedMask_;
     // Out of sight per pixel (width * height, rows packed), or empty: everything is in sight.
     std::vector<std::uint8_t> hidden_;
-    // Per 16-pixel tile of the mask: none, all or some of its pixels count.
-    std::vector<std::uint8_t> tileKinds_;
     std::size_t countedPixels_ = 0;
     std::uint64_t removedSum_ = 0;
 
     ScratchBrush brush_;
     ScratchKernel kernel_;
 
-    // The stamp centres of the segment being applied, and a zeroed row where overlapping stamps merge.
+    // The stamp centres of the segment being applied, and what each may skip.
     std::vector<Centre> stamps_;
-    std::vector<std::uint8_t> rowBuffer_;
+    std::vector<StampCuts> cuts_;
+    // One byte per column of a row, or-ed with every change of the stroke being applied; zero
+    // between strokes.
+    std::vector<std::uint8_t> changes_;
+    // Per row of a merged segment, the pixels [rowFrom_, rowTo_) some stamp may change.
+    std::vector<int> rowFrom_;
+    std::vector<int> rowTo_;
+
     // The latest stamp applied since the coverage last started over with this brush.
     bool hasLastStamp_ = false;
     Centre lastStamp_{0, 0};

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -875,6 +877,103 @@ INSTANTIATE_TEST_SUITE_P(Table, ScratchGameBrush,
                                            GameBrushCase{64.0f, 1.0f, 1.0f, ScratchMode::Erase},
                                            GameBrushCase{64.0f, 1.0f, 1.0f, ScratchMode::Restore},
                                            GameBrushCase{45.0f, 1.3f, 0.6f, ScratchMode::Erase}));
+
+// Where a segment the brush reaches all along puts its stamps: steps spaced by the brush's extent
+// or by half a pixel, whichever gives fewer, computed as the surface computes them.
+std::vector<std::pair<float, float>> segmentStamps(const ScratchSurface& s, float fx0, float fy0, float fx1, float fy1)
+{
+    const double x0 = fx0, y0 = fy0;
+    const double dx = double(fx1) - x0, dy = double(fy1) - y0;
+    const double nx = dx / s.kernel().radiusX(), ny = dy / s.kernel().radiusY();
+    const double byBrush = std::ceil(std::sqrt(nx * nx + ny * ny) / ScratchSurface::kStampSpacing);
+    const double byPixel = std::ceil(std::sqrt(dx * dx + dy * dy) / ScratchSurface::kMinStampStep);
+    const int steps = int(std::max(1.0, std::min(byBrush, byPixel)));
+    std::vector<std::pair<float, float>> out;
+    for (int k = 1; k <= steps; ++k) {
+        const double t = double(k) / steps;
+        out.emplace_back(float(x0 + dx * t), float(y0 + dy * t));
+    }
+    return out;
+}
+
+struct DirectionCase {
+    float radius;
+    float scaleX;
+    float scaleY;
+    ScratchMode mode;
+    bool wideBlocks;
+};
+
+class ScratchFrameDirections : public ::testing::TestWithParam<DirectionCase> {};
+
+// Frames of a drag in each of the eight directions, along and across the card's edges, with a lift
+// and a landing elsewhere between them: after every frame the coverage is what stamping each stamp
+// one after another gives, the sum equals a recount and the dirty rect is the changed pixels' box.
+// Each stroke skips what the stamps before it already gave, so this checks every way a stamp can
+// lie next to the one before it, with the 32 and the 16-pixel blocks.
+TEST_P(ScratchFrameDirections, FramesMatchStampingOneByOne)
+{
+    const DirectionCase c = GetParam();
+#if defined(BLOOM_SCRATCH_WIDE)
+    scratch_rows::wideBlocksOff() = !c.wideBlocks;
+#else
+    if (c.wideBlocks) {
+        GTEST_SKIP() << "no wide blocks in this build";
+    }
+#endif
+    const int w = 170, h = 130;
+    ScratchSurface s(w, h, speckledPixels(w, h, 13), c.mode);
+    s.setBrush({c.radius, c.scaleX, c.scaleY, 0.5f});
+    s.takeDirtyRect();
+    StampModel model{snapshot(s)};
+    // Every segment stays within the smallest brush's reach of the card, so none is clipped.
+    struct Drag {
+        float x0, y0, dx, dy;
+        int frames;
+    };
+    const Drag drags[] = {
+        {20, 60, 32, 0, 4},     {150, 70, -32, 0, 4},  {85, 10, 0, 27, 4},     {90, 125, 0, -27, 4},
+        {15, 12, 23, 21, 5},    {160, 120, -23, -21, 5}, {160, 8, -22, 22, 5},  {10, 122, 21, -23, 5},
+        {-4, 3, 29, 1, 6},      {167, 127, -2, -29, 4}, {60, 128, 31, -3, 3},   {5, 40, 9, 4, 6},
+    };
+    for (const Drag& d : drags) {
+        // A lift, then a landing where this drag starts.
+        s.stamp(d.x0, d.y0);
+        model.stamp(s, d.x0, d.y0);
+        s.takeDirtyRect();
+        float lx = d.x0, ly = d.y0;
+        for (int f = 0; f < d.frames; ++f) {
+            const std::vector<std::uint8_t> before = snapshot(s);
+            const float x = lx + d.dx, y = ly + d.dy;
+            s.beginStroke(lx, ly);
+            s.strokeTo(x, y);
+            s.endStroke();
+            model.stamp(s, lx, ly);
+            for (const auto& [sx, sy] : segmentStamps(s, lx, ly, x, y)) {
+                model.stamp(s, sx, sy);
+            }
+            const int at = int(&d - drags);
+            ASSERT_EQ(snapshot(s), model.coverage) << "drag " << at << " frame " << f;
+            ASSERT_EQ(s.removedSum(), s.recountRemovedSum()) << "drag " << at << " frame " << f;
+            EXPECT_EQ(s.takeDirtyRect(), changedBox(before, s)) << "drag " << at << " frame " << f;
+            lx = x;
+            ly = y;
+        }
+    }
+#if defined(BLOOM_SCRATCH_WIDE)
+    scratch_rows::wideBlocksOff() = false;
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScratchFrameDirections,
+                         ::testing::Values(DirectionCase{45.0f, 1.0f, 1.0f, ScratchMode::Erase, true},
+                                           DirectionCase{45.0f, 1.0f, 1.0f, ScratchMode::Erase, false},
+                                           DirectionCase{64.0f, 1.0f, 1.0f, ScratchMode::Restore, true},
+                                           DirectionCase{64.0f, 1.0f, 1.0f, ScratchMode::Restore, false},
+                                           DirectionCase{16.0f, 1.0f, 1.0f, ScratchMode::Erase, true},
+                                           DirectionCase{30.0f, 1.6f, 0.7f, ScratchMode::Erase, true},
+                                           DirectionCase{30.0f, 0.6f, 1.5f, ScratchMode::Restore, false},
+                                           DirectionCase{5.0f, 1.0f, 1.0f, ScratchMode::Erase, false}));
 
 }  // namespace
 }  // namespace engine
