@@ -1,7 +1,8 @@
 // Memory against what is shown: the bot plays level 4 alone, then the whole game round twice, each in
 // a process of its own, drawing every tenth frame at 540 x 960 as a phone window would. Every drawn
 // frame samples the process's resident memory and the bytes of the textures alive; the peak is put
-// against the texture bytes at that moment, and the second round's peak against the first's.
+// against the texture bytes at that moment, and the second round's peak against the first's; the
+// process's own part of the peak (without the program's and libraries' pages) is printed beside it.
 // The program runs from its build folder's bench/ directory (the game's data is one folder up).
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,8 +36,19 @@ size_t residentBytes() {
   return resident * size_t(sysconf(_SC_PAGESIZE));
 }
 
+// The part of it that is the process's own (heap, stacks, anonymous maps), without the pages of
+// the program and its libraries, which are shared with other processes and read back from disk.
+size_t anonymousBytes() {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  size_t kb = 0;
+  while (in >> key)
+    if (key == "RssAnon:" && in >> kb) return kb * 1024;
+  return 0;
+}
+
 struct Peak {
-  size_t resident = 0, textures = 0;
+  size_t resident = 0, textures = 0, anonymous = 0;
 };
 
 // One run of the game: from `scene` (empty: a fresh install's start) for `rounds` rounds of the bot.
@@ -64,7 +76,7 @@ int play(const std::string& scene, int rounds) {
       if (rt.time().frameCount % 10 != 0) return;
       renderer.draw(rt);
       size_t now = residentBytes();
-      if (now > peak.resident) peak = {now, renderer.textures().textureBytes()};
+      if (now > peak.resident) peak = {now, renderer.textures().textureBytes(), anonymousBytes()};
     });
     host.loop();
     std::printf("%s round %d: resident at start %.1f MB; peak %.1f MB, textures alive then %.1f MB, ratio %.2f "
@@ -72,6 +84,8 @@ int play(const std::string& scene, int rounds) {
                 scene.empty() ? "whole game" : scene.c_str(), round + 1, atStart / 1e6, peak.resident / 1e6, peak.textures / 1e6,
                 double(peak.resident) / double(std::max<size_t>(1, peak.textures)),
                 double(peak.resident - std::min(peak.resident, atStart)) / double(std::max<size_t>(1, peak.textures)));
+    std::printf("  of the peak, the process's own memory (no program or library pages) %.1f MB, ratio %.2f\n", peak.anonymous / 1e6,
+                double(peak.anonymous) / double(std::max<size_t>(1, peak.textures)));
   }
   if (rounds > 1)
     std::printf("growth from round 1 to round 2: %+.1f MB\n", (double(peaks[1].resident) - double(peaks[0].resident)) / 1e6);
