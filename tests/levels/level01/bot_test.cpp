@@ -2,33 +2,20 @@
 // scene after Next with the same pointer events a finger sends: the scene's tools must be where it
 // can grip and steer them, its cards rubbable where they show, and every panel's Next reachable.
 #include "tests/levels/level01/level01_test_support.h"
-#include "tools/autoplay/autoplay.h"
+#include "tests/levels/bot_run.h"
 
 namespace level01test {
 namespace {
 
-class BotTest : public Level1Test {};
+class BotTest : public leveltest::BotTestOf<Level1Test> {};
 
 TEST_F(BotTest, TheAutoplayBotFinishesTheLevelAndGoesOnToLevelFive) {
   ASSERT_TRUE(loadLevel());
-  bloom::Autoplay::Options options;
-  options.seed = 1;
-  bloom::Autoplay bot(rt, *es, options);
-  bot.addPlayer("level", bloom::playLevel);
-  bot.addPlayer("buttons", bloom::pressButtons);
-  bot.install();
-  std::string loaded;
-  scenes->onSceneLoaded([&](Scene&) { loaded = scenes->activeSceneName(); });
-  while (now() < 1200 && loaded.empty() && !bot.failed()) frame();
-
-  ASSERT_FALSE(bot.failed()) << bot.failure();
-  EXPECT_EQ(loaded, "Loading");
+  playWithBotToLoading(1, 1200);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Trace::recorded("module_end").size(), 13u);
-  EXPECT_EQ(Trace::recorded("level_end").size(), 1u);
   EXPECT_EQ(Settings::get("Lvl_Comp"), 5);
   EXPECT_EQ(GameManager::Instance().SceneName, "Level5");
-  EXPECT_TRUE(Trace::recorded("error").empty()) << Trace::recorded("error")[0].dump();
-  std::printf("bot: %d actions, %.1f game seconds\n", bot.actions(), now());
 }
 
 }  // namespace

@@ -4,37 +4,23 @@
 // can grip and steer them; it picks a colour once its panel has come in, and presses a panel's Next
 // only once the chosen colour is on.
 #include "tests/levels/level02/level02_test_support.h"
-#include "tools/autoplay/autoplay.h"
+#include "tests/levels/bot_run.h"
 
 namespace level02test {
 namespace {
 
-class BotTest : public LevelRuntime {};
+class BotTest : public leveltest::BotTestOf<LevelRuntime> {};
 
 TEST_F(BotTest, TheAutoplayBotFinishesTheLevelAndGoesOnToLevelThree) {
   ASSERT_TRUE(loadLevel());
-  bloom::Autoplay::Options options;
-  options.seed = 2;
-  bloom::Autoplay bot(rt, *es, options);
-  bot.addPlayer("level", bloom::playLevel);
-  bot.addPlayer("buttons", bloom::pressButtons);
-  bot.install();
-  std::string loaded;
-  scenes->onSceneLoaded([&](Scene&) { loaded = scenes->activeSceneName(); });
-  while (now() < 900 && loaded.empty() && !bot.failed()) frame();
-
-  ASSERT_FALSE(bot.failed()) << bot.failure();
-  EXPECT_EQ(loaded, "Loading");
+  playWithBotToLoading(2, 900);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Trace::recorded("module_end").size(), 13u);
-  EXPECT_EQ(Trace::recorded("level_end").size(), 1u);
   EXPECT_EQ(Settings::get("Lvl_Comp"), 3);
   EXPECT_EQ(GameManager::Instance().SceneName, "Level3");
-  EXPECT_TRUE(Trace::recorded("error").empty()) << Trace::recorded("error")[0].dump();
-  std::vector<std::string> ready;
-  for (auto& e : Trace::recorded("tool_ready")) ready.push_back(e["tool"]);
-  std::string all;
-  for (auto& r : ready) all += r + " ";
-  std::printf("bot: %d actions, %.1f game seconds; tools handed over: %s\n", bot.actions(), now(), all.c_str());
+  std::string ready;
+  for (auto& e : Trace::recorded("tool_ready")) ready += e["tool"].get<std::string>() + " ";
+  std::printf("tools handed over: %s\n", ready.c_str());
 }
 
 }  // namespace

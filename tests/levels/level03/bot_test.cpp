@@ -1,33 +1,20 @@
 // The game's autoplay bot plays level 3 through to the loading scene after Next with the same
 // pointer events a finger sends: the scene's tools must be where it can grip and steer them.
 #include "tests/levels/level03/level03_test_support.h"
-#include "tools/autoplay/autoplay.h"
+#include "tests/levels/bot_run.h"
 
 namespace level03test {
 namespace {
 
-class BotTest : public Level3Test {};
+class BotTest : public leveltest::BotTestOf<Level3Test> {};
 
 TEST_F(BotTest, TheAutoplayBotFinishesTheLevelAndGoesOnToLevelOne) {
   ASSERT_TRUE(loadLevel3());
-  bloom::Autoplay::Options options;
-  options.seed = 3;
-  bloom::Autoplay bot(rt, *es, options);
-  bot.addPlayer("level", bloom::playLevel);
-  bot.addPlayer("buttons", bloom::pressButtons);
-  bot.install();
-  std::string loaded;
-  scenes->onSceneLoaded([&](Scene&) { loaded = scenes->activeSceneName(); });
-  while (now() < 900 && loaded.empty() && !bot.failed()) frame();
-
-  ASSERT_FALSE(bot.failed()) << bot.failure();
-  EXPECT_EQ(loaded, "Loading");
+  playWithBotToLoading(3, 900);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Trace::recorded("module_end").size(), 10u);
-  EXPECT_EQ(Trace::recorded("level_end").size(), 1u);
   EXPECT_EQ(Settings::get("Lvl_Comp"), 4);
   EXPECT_EQ(GameManager::Instance().SceneName, "Level1");
-  EXPECT_TRUE(Trace::recorded("error").empty()) << Trace::recorded("error")[0].dump();
-  std::printf("bot: %d actions, %.1f game seconds\n", bot.actions(), now());
 }
 
 }  // namespace

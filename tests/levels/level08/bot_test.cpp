@@ -1,33 +1,20 @@
 // The game's autoplay bot, with the players the game gives it, plays level 8 through to the loading
 // scene after Next with the same pointer events a finger sends, panels included.
 #include "tests/levels/level08/level08_test_support.h"
-#include "tools/autoplay/autoplay.h"
+#include "tests/levels/bot_run.h"
 
 namespace level08test {
 namespace {
 
-class BotTest : public Level8Test {};
+class BotTest : public leveltest::BotTestOf<Level8Test> {};
 
 TEST_F(BotTest, TheAutoplayBotFinishesTheLevelAndGoesOnToLevelNine) {
   ASSERT_TRUE(loadLevel());
-  bloom::Autoplay::Options options;
-  options.seed = 1;
-  bloom::Autoplay bot(rt, *es, options);
-  bot.addPlayer("level", bloom::playLevel);
-  bot.addPlayer("buttons", bloom::pressButtons);
-  bot.install();
-  std::string loaded;
-  scenes->onSceneLoaded([&](Scene&) { loaded = scenes->activeSceneName(); });
-  while (now() < 1200 && loaded.empty() && !bot.failed()) frame();
-
-  ASSERT_FALSE(bot.failed()) << bot.failure();
-  EXPECT_EQ(loaded, "Loading");
+  playWithBotToLoading(1, 1200);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Trace::recorded("module_end").size(), 15u);
-  EXPECT_EQ(Trace::recorded("level_end").size(), 1u);
   EXPECT_EQ(Settings::get("Lvl_Comp"), 9);
   EXPECT_EQ(GameManager::Instance().SceneName, "Level9");
-  EXPECT_TRUE(Trace::recorded("error").empty()) << Trace::recorded("error")[0].dump();
-  std::printf("bot: %d actions, %.1f game seconds\n", bot.actions(), now());
 }
 
 }  // namespace
